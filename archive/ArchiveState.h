@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive/BoardRecords.h"
+#include "archive/IndexEntry.h"
+#include "archive/SkillRecords.h"
+
+namespace quorlane {
+
+// Everything loaded from the archive: one instance for the whole program, shared by all
+// windows, which read and change its arrays in place. The three officer arrays are
+// indexed by the officer index 0..OfficerCount-1.
+struct ArchiveState {
+    std::string DataPath;   // UTF-8; empty until the first successful open
+    std::string IndexPath;  // UTF-8; empty until the first successful open
+    std::vector<IndexEntry> IndexEntries;  // IndexRecordCount entries once sized
+    std::int32_t OfficerCount = 0;
+    std::vector<OfficerLocator> Locators;     // offsets absolute after loading
+    std::vector<OfficerSkills> SkillRecords;
+    std::int32_t FirstRecordOffset = 0;
+    std::int32_t BoardTableStart = 0;
+    std::vector<OfficerBoard> BoardRecords;
+
+    // Gives IndexEntries its IndexRecordCount zeroed entries (the main window's load).
+    void SizeIndexEntries();
+};
+
+} // namespace quorlane

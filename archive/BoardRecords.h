@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace quorlane {
+
+inline constexpr int BoardNodeSize = 8;
+inline constexpr int OfficerBoardSize = 392;  // 49 nodes of 8 bytes, no header
+inline constexpr std::uint8_t NoLink = 255;
+
+// One node of a skill board: NodeBytes[0..2] requirement links, [3..5] unlock links
+// (slot numbers 0..48, 255 for none), [6] X (column 0..19), [7] Y (row 0..7).
+// Nothing here enforces those ranges; the file may hold anything.
+struct BoardNode {
+    std::array<std::uint8_t, BoardNodeSize> NodeBytes{};
+};
+
+// One officer's board: node k belongs to skill slot k.
+struct OfficerBoard {
+    std::array<BoardNode, 49> Nodes{};
+};
+
+} // namespace quorlane

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace quorlane {
+
+// How an archive file is opened. ReadWrite keeps the contents: it never creates a file
+// and never truncates one.
+enum class FileMode { Read, ReadWrite };
+
+// An open archive file. Every call throws std::system_error carrying the system's error
+// code when the system refuses it; the archive code turns that into an ArchiveError.
+class OpenFile {
+public:
+    virtual ~OpenFile() = default;
+
+    // The file's length in bytes.
+    virtual std::uint64_t size() = 0;
+    // Reads up to out.size() bytes at a 0-based offset; returns how many were read,
+    // fewer only where the file ends.
+    virtual std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+    // Writes the bytes at a 0-based offset; returns how many the system took. Fewer
+    // than asked means the disk stopped taking them, which callers treat as a failure.
+    virtual std::size_t writeAt(std::uint64_t offset, std::span<const std::uint8_t> data) = 0;
+    // Pushes everything written so far to the disk.
+    virtual void flush() = 0;
+    // Closes the file and reports a failing close. A file destroyed without close()
+    // is closed silently (the path for an operation that already failed).
+    virtual void close() = 0;
+};
+
+// The seam through which every archive operation reaches the disk. Tests install their
+// own to make any single call fail.
+class FileAccess {
+public:
+    virtual ~FileAccess() = default;
+
+    virtual std::unique_ptr<OpenFile> open(const std::string& utf8Path, FileMode mode) = 0;
+    // Makes the file writable before a save. Windows: the archive attribute alone,
+    // which clears read-only, hidden and system. Elsewhere: adds the owner's write
+    // permission when it is missing and changes nothing else.
+    virtual void resetAttributes(const std::string& utf8Path) = 0;
+};
+
+// The system's own file access (POSIX or Win32).
+FileAccess& SystemFileAccess();
+// The file access in use: the system's unless a test installed another.
+FileAccess& CurrentFileAccess();
+// Installs a file access (nullptr restores the system's); returns the one it replaces.
+FileAccess* SetFileAccess(FileAccess* access);
+
+} // namespace quorlane

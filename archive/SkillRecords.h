@@ -1,0 +1,27 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace quorlane {
+
+inline constexpr int SlotCount = 49;           // skill slots of an officer, numbered 0..48
+inline constexpr int OfficerSkillsSize = 52;   // bytes of one officer's skill record
+inline constexpr int OfficerLocatorSize = 8;
+
+// Where an officer's skill record lies. In the file the offset is relative to the
+// start of the skill table; in memory, after loading, it is absolute in the data file.
+struct OfficerLocator {
+    std::int32_t Offset = 0;
+    std::uint32_t Reserved = 0;  // bytes 4..7, not interpreted
+
+    static OfficerLocator decode(const std::uint8_t* p);
+};
+
+// One officer's 52-byte skill record: Slots[0..48] hold skill ids, Slots[49..51] are
+// carried through unchanged.
+struct OfficerSkills {
+    std::array<std::uint8_t, OfficerSkillsSize> Slots{};
+};
+
+} // namespace quorlane

@@ -1,0 +1,23 @@
+#pragma once
+
+// What each platform supplies behind the platform layer: platform/qt/ off Windows,
+// platform/win32/ on Windows. Only the platform layer includes this.
+
+#include <string>
+
+#include "platform/MessageBox.h"
+#include "platform/WindowIcons.h"
+
+namespace quorlane::system {
+
+MessageAnswer ShowMessageBox(const MessageRequest& request);
+std::string ExecutableFolder();
+bool PlainFileExists(const std::string& utf8Path);
+void InitCommonControls();
+
+WindowHandle GetOwner(WindowHandle window);
+int GetMetric(SystemMetric metric);
+IconHandle LoadIcon(const char* name, int width, int height);
+void SendIcon(WindowHandle window, IconKind kind, IconHandle icon);
+
+} // namespace quorlane::system
