@@ -1,0 +1,7 @@
+#include "editors/SkillBoardCommand.h"
+
+namespace quorlane {
+
+void OpenSkillBoard(frmMain&) {}
+
+} // namespace quorlane
