@@ -1,0 +1,122 @@
+#include "mainwindow/OfficerListModel.h"
+
+#include <cstddef>
+
+#include "archive/SkillRecords.h"
+#include "names/OfficerNames.h"
+#include "names/SkillNames.h"
+
+namespace quorlane {
+
+namespace {
+constexpr int IndexColumnTwips = 550;
+constexpr int NameColumnTwips = 950;
+constexpr int SlotColumnTwips = 1200;
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+} // namespace
+
+OfficerListModel::OfficerListModel(const ArchiveState& state, QObject* parent)
+    : QAbstractTableModel(parent), state_(state)
+{
+}
+
+void OfficerListModel::Clear()
+{
+    beginResetModel();
+    rows_ = 0;
+    columns_ = 0;
+    endResetModel();
+}
+
+void OfficerListModel::BuildColumns()
+{
+    if (columns_ != 0)
+        return;
+    beginInsertColumns(QModelIndex(), 0, ListColumnCount - 1);
+    columns_ = ListColumnCount;
+    endInsertColumns();
+}
+
+void OfficerListModel::FillOfficerList()
+{
+    const int count = state_.OfficerCount;
+    if (rows_ != 0 || count <= 0)
+        return;
+    beginInsertRows(QModelIndex(), 0, count - 1);
+    rows_ = count;
+    endInsertRows();
+}
+
+int OfficerListModel::ColumnWidthTwips(int column)
+{
+    if (column == IndexColumn)
+        return IndexColumnTwips;
+    if (column == NameColumn)
+        return NameColumnTwips;
+    return SlotColumnTwips;
+}
+
+void OfficerListModel::SlotCellsChanged(int row, int slot)
+{
+    if (row < 0 || row >= rows_ || slot < 0 || slot >= SlotCount)
+        return;
+    const QModelIndex cell = index(row, SlotColumn(slot));
+    emit dataChanged(cell, cell, {Qt::DisplayRole});
+}
+
+int OfficerListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rows_;
+}
+
+int OfficerListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : columns_;
+}
+
+QVariant OfficerListModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid())
+        return {};
+    return cellText(index.row(), index.column());
+}
+
+QString OfficerListModel::cellText(int row, int column) const
+{
+    if (row < 0 || row >= rows_ || column < 0 || column >= columns_)
+        return {};
+    if (column == IndexColumn)
+        return QString::number(row);
+    if (column == NameColumn)
+        return fromUtf8(OfficerName(row));
+    // The rows were built from the table loaded then; a cell never reads past it.
+    const auto officer = static_cast<std::size_t>(row);
+    if (officer >= state_.SkillRecords.size())
+        return {};
+    return fromUtf8(SkillName(state_.SkillRecords[officer].Slots[column - 2]));
+}
+
+QVariant OfficerListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0
+        || section >= columns_)
+        return {};
+    if (section == IndexColumn)
+        return QStringLiteral("序号");
+    if (section == NameColumn)
+        return QStringLiteral("武将名字");
+    return QStringLiteral("技能 %1").arg(section - 2);
+}
+
+Qt::ItemFlags OfficerListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
+} // namespace quorlane

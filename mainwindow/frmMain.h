@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <QString>
+#include <QWidget>
+
+#include "archive/ArchiveState.h"
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+namespace quorlane {
+
+class OfficerListModel;
+
+// The main window: the edition choice, the four commands and the officer list over the
+// shared ArchiveState. It is made once, loaded once (Form_Load) and lives for the run.
+class frmMain : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit frmMain(ArchiveState& state, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    ArchiveState& state() { return state_; }
+    OfficerListModel* officerList() { return officerList_; }
+
+    // The officer index of the list's current row, read back from the row's text;
+    // nullopt when the list has no current row.
+    std::optional<std::int32_t> selectedOfficer() const;
+    // The text of the current row's name column (empty without a current row).
+    QString selectedOfficerName() const;
+
+    // The Load event: icons, the index array, the title with the version, and the search
+    // for an archive beside the program. Runs before the window is first shown.
+    void Form_Load();
+
+    // Offers to open each edition's data file found beside the program; true when at
+    // least one was found, whatever the answer.
+    bool DetectArchive();
+
+    // The event handlers, public so that the program's start and tests can run them.
+    void cmdOpen_Click();
+    void cmdSave_Click();
+    void cmdEdit_Click();
+    void cmdEditSkillTreeUI_Click();
+    void lstMain_Click();
+    void lstMain_DblClick();
+    void Form_Resize();
+
+    // The controls, named as the window's design names them.
+    QRadioButton* optLang[2] = {nullptr, nullptr};
+    QPushButton* cmdOpen = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdEdit = nullptr;
+    QPushButton* cmdEditSkillTreeUI = nullptr;
+    QTableView* lstMain = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* lblOffset = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void applyColumnWidths();
+    void showOffset(std::int32_t offset);
+
+    ArchiveState& state_;
+    OfficerListModel* officerList_ = nullptr;
+};
+
+// The hidden label's caption for a byte offset: "BIN Offset: ", upper-case hexadecimal
+// without leading zeros, " h".
+QString OffsetCaption(std::int32_t offset);
+
+} // namespace quorlane

@@ -1,0 +1,137 @@
+// The main window as it starts: its controls, texts, places, colours and tab order, the
+// title, and the stretching of the list.
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "archive/ArchiveState.h"
+#include "mainwindow/frmMain.h"
+#include "mainwindow/OfficerListModel.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Twips.h"
+#include "support/MessageRecorder.h"
+
+using namespace quorlane;
+using quorlane::test::MessageRecorder;
+
+class MainWindowLayoutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void controlsHaveTheirDesign_data();
+    void controlsHaveTheirDesign();
+    void startsWithNothingOpen();
+    void tabOrderFollowsTheDesign();
+    void labelsHaveTheirColours();
+    void loadSetsTitleAndReportsMissingFiles();
+};
+
+void MainWindowLayoutTest::controlsHaveTheirDesign_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("twips");
+
+    QTest::newRow("optLang(0)") << "optLang(0)" << "日文版" << QRect(1080, 180, 1095, 255);
+    QTest::newRow("optLang(1)") << "optLang(1)" << "繁体中文版" << QRect(2280, 180, 1455, 255);
+    QTest::newRow("cmdOpen") << "cmdOpen" << "打开 Linkdata" << QRect(3840, 120, 1215, 375);
+    QTest::newRow("cmdSave") << "cmdSave" << "保存 Linkdata" << QRect(5160, 120, 1215, 375);
+    QTest::newRow("cmdEdit") << "cmdEdit" << "批量编辑" << QRect(6600, 120, 1215, 375);
+    QTest::newRow("cmdEditSkillTreeUI") << "cmdEditSkillTreeUI" << "编辑技能盘UI"
+                                        << QRect(7920, 120, 1215, 375);
+}
+
+void MainWindowLayoutTest::controlsHaveTheirDesign()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QRect, twips);
+
+    ArchiveState state;
+    frmMain window(state);
+    auto* control = window.findChild<QAbstractButton*>(name);
+    QVERIFY(control != nullptr);
+    QCOMPARE(control->text(), text);
+    QCOMPARE(control->geometry(), TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    QCOMPARE(control->font().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(control->font().pointSizeF(), 8.25);
+}
+
+void MainWindowLayoutTest::startsWithNothingOpen()
+{
+    ArchiveState state;
+    frmMain window(state);
+
+    QVERIFY(window.optLang[0]->isChecked());
+    QVERIFY(!window.optLang[1]->isChecked());
+    QVERIFY(window.cmdOpen->isEnabled());
+    for (QWidget* idle : {static_cast<QWidget*>(window.cmdSave), static_cast<QWidget*>(window.cmdEdit),
+                          static_cast<QWidget*>(window.cmdEditSkillTreeUI),
+                          static_cast<QWidget*>(window.lstMain)})
+        QVERIFY2(!idle->isEnabled(), qPrintable(idle->objectName()));
+    QCOMPARE(window.officerList()->rowCount(), 0);
+    QCOMPARE(window.officerList()->columnCount(), 0);
+    QCOMPARE(window.lstMain->geometry(), TwipsRect(0, 600, 9015, 5295));
+    QCOMPARE(window.lstMain->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(window.lstMain->selectionBehavior(), QAbstractItemView::SelectRows);
+    QVERIFY(!window.lstMain->isSortingEnabled());
+    QVERIFY(!window.lstMain->accessibleName().isEmpty());
+    QCOMPARE(window.lblOffset->text(), QStringLiteral("0h"));
+    QVERIFY(window.lblOffset->isHidden());
+    QCOMPARE(window.size(), TwipsSize(10710, 8760));
+    QVERIFY(!window.selectedOfficer().has_value());
+}
+
+void MainWindowLayoutTest::tabOrderFollowsTheDesign()
+{
+    ArchiveState state;
+    frmMain window(state);
+    const QList<QWidget*> expected = {window.optLang[0], window.optLang[1], window.cmdOpen,
+                                      window.cmdSave,    window.cmdEdit,    window.cmdEditSkillTreeUI,
+                                      window.lstMain};
+    for (int i = 0; i + 1 < expected.size(); ++i)
+        QCOMPARE(expected[i]->nextInFocusChain(), expected[i + 1]);
+    QCOMPARE(window.Label1->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(window.lblOffset->focusPolicy(), Qt::NoFocus);
+}
+
+void MainWindowLayoutTest::labelsHaveTheirColours()
+{
+    ArchiveState state;
+    frmMain window(state);
+    QCOMPARE(window.Label1->text(), QStringLiteral("选择版本："));
+    QCOMPARE(window.Label1->pos(), TwipsPoint(75, 195));
+    QCOMPARE(window.Label1->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QVERIFY(!window.Label1->autoFillBackground());
+    QCOMPARE(window.lblOffset->pos(), TwipsPoint(9960, 240));
+    QCOMPARE(window.lblOffset->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QVERIFY(!window.lblOffset->autoFillBackground());
+}
+
+void MainWindowLayoutTest::loadSetsTitleAndReportsMissingFiles()
+{
+    QTemporaryDir folder;
+    SetProgramFolderOverride(folder.path().toStdString());
+    MessageRecorder messages;
+    ArchiveState state;
+    frmMain window(state);
+
+    window.Form_Load();
+
+    QCOMPARE(window.windowTitle(), QStringLiteral("Quorlane技能盘修改器 2.0.0"));
+    QCOMPARE(state.IndexEntries.size(), std::size_t{1572});
+    QCOMPARE(messages.messages().size(), std::size_t{1});
+    const MessageRequest& message = messages.messages().front();
+    QCOMPARE(message.text,
+             QStringLiteral("请把修改器放在游戏目录中或者和 Linkdata.bin / Linkdata_T.bin 在一起"));
+    QCOMPARE(message.title, QStringLiteral("找不到修改文件"));
+    QCOMPARE(message.icon, MessageIcon::Information);
+    QCOMPARE(message.buttons, MessageButtons::Ok);
+    SetProgramFolderOverride({});
+}
+
+QTEST_MAIN(MainWindowLayoutTest)
+#include "test_main_window_layout.moc"
