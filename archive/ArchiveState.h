@@ -26,6 +26,8 @@ struct ArchiveState {
 
     // Gives IndexEntries its IndexRecordCount zeroed entries (the main window's load).
     void SizeIndexEntries();
+
+    friend bool operator==(const ArchiveState&, const ArchiveState&) = default;
 };
 
 } // namespace quorlane

@@ -14,11 +14,15 @@ inline constexpr std::uint8_t NoLink = 255;
 // Nothing here enforces those ranges; the file may hold anything.
 struct BoardNode {
     std::array<std::uint8_t, BoardNodeSize> NodeBytes{};
+
+    friend bool operator==(const BoardNode&, const BoardNode&) = default;
 };
 
 // One officer's board: node k belongs to skill slot k.
 struct OfficerBoard {
     std::array<BoardNode, 49> Nodes{};
+
+    friend bool operator==(const OfficerBoard&, const OfficerBoard&) = default;
 };
 
 } // namespace quorlane

@@ -18,6 +18,8 @@ struct IndexEntry {
 
     // Decodes the 12 little-endian bytes at p.
     static IndexEntry decode(const std::uint8_t* p);
+
+    friend bool operator==(const IndexEntry&, const IndexEntry&) = default;
 };
 
 } // namespace quorlane

@@ -16,12 +16,16 @@ struct OfficerLocator {
     std::uint32_t Reserved = 0;  // bytes 4..7, not interpreted
 
     static OfficerLocator decode(const std::uint8_t* p);
+
+    friend bool operator==(const OfficerLocator&, const OfficerLocator&) = default;
 };
 
 // One officer's 52-byte skill record: Slots[0..48] hold skill ids, Slots[49..51] are
 // carried through unchanged.
 struct OfficerSkills {
     std::array<std::uint8_t, OfficerSkillsSize> Slots{};
+
+    friend bool operator==(const OfficerSkills&, const OfficerSkills&) = default;
 };
 
 } // namespace quorlane

@@ -1,0 +1,148 @@
+// The system's file access on Windows: Win32 handles, paths converted from UTF-8.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <system_error>
+
+#include "archive/FileAccess.h"
+
+namespace quorlane {
+
+namespace {
+
+[[noreturn]] void throwLastError(const char* what)
+{
+    throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(), what);
+}
+
+std::wstring widePath(const std::string& utf8Path)
+{
+    if (utf8Path.empty())
+        return {};
+    const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8Path.data(),
+                                             static_cast<int>(utf8Path.size()), nullptr, 0);
+    if (length <= 0)
+        throwLastError("MultiByteToWideChar");
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8Path.data(), static_cast<int>(utf8Path.size()),
+                          wide.data(), length);
+    return wide;
+}
+
+// One ReadFile or WriteFile moves at most a DWORD's worth; larger blocks go in pieces.
+constexpr std::size_t MaxPiece = 1u << 30;
+
+OVERLAPPED overlappedAt(std::uint64_t offset)
+{
+    OVERLAPPED overlapped{};
+    overlapped.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+    overlapped.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return overlapped;
+}
+
+class Win32File final : public OpenFile {
+public:
+    explicit Win32File(HANDLE handle) : handle_(handle) {}
+    ~Win32File() override
+    {
+        if (handle_ != INVALID_HANDLE_VALUE)
+            ::CloseHandle(handle_);
+    }
+
+    std::uint64_t size() override
+    {
+        LARGE_INTEGER length{};
+        if (!::GetFileSizeEx(handle_, &length))
+            throwLastError("GetFileSizeEx");
+        return static_cast<std::uint64_t>(length.QuadPart);
+    }
+
+    std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) override
+    {
+        std::size_t done = 0;
+        while (done < out.size()) {
+            const DWORD piece = static_cast<DWORD>(std::min(out.size() - done, MaxPiece));
+            OVERLAPPED overlapped = overlappedAt(offset + done);
+            DWORD got = 0;
+            if (!::ReadFile(handle_, out.data() + done, piece, &got, &overlapped)) {
+                if (::GetLastError() == ERROR_HANDLE_EOF)
+                    break;
+                throwLastError("ReadFile");
+            }
+            if (got == 0)
+                break;
+            done += got;
+        }
+        return done;
+    }
+
+    std::size_t writeAt(std::uint64_t offset, std::span<const std::uint8_t> data) override
+    {
+        std::size_t done = 0;
+        while (done < data.size()) {
+            const DWORD piece = static_cast<DWORD>(std::min(data.size() - done, MaxPiece));
+            OVERLAPPED overlapped = overlappedAt(offset + done);
+            DWORD put = 0;
+            if (!::WriteFile(handle_, data.data() + done, piece, &put, &overlapped))
+                throwLastError("WriteFile");
+            if (put == 0)
+                break;
+            done += put;
+        }
+        return done;
+    }
+
+    void flush() override
+    {
+        if (!::FlushFileBuffers(handle_))
+            throwLastError("FlushFileBuffers");
+    }
+
+    void close() override
+    {
+        const HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        if (!::CloseHandle(handle))
+            throwLastError("CloseHandle");
+    }
+
+private:
+    HANDLE handle_;
+};
+
+class Win32FileAccess final : public FileAccess {
+public:
+    std::unique_ptr<OpenFile> open(const std::string& utf8Path, FileMode mode) override
+    {
+        const DWORD access = mode == FileMode::ReadWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+        // The game or another tool may hold the archive open for reading; let it.
+        const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+        const HANDLE handle = ::CreateFileW(widePath(utf8Path).c_str(), access, share, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            throwLastError("CreateFileW");
+        return std::make_unique<Win32File>(handle);
+    }
+
+    void resetAttributes(const std::string& utf8Path) override
+    {
+        if (!::SetFileAttributesW(widePath(utf8Path).c_str(), FILE_ATTRIBUTE_ARCHIVE))
+            throwLastError("SetFileAttributesW");
+    }
+};
+
+} // namespace
+
+FileAccess& SystemFileAccess()
+{
+    static Win32FileAccess access;
+    return access;
+}
+
+} // namespace quorlane

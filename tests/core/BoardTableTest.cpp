@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+#include "archive/ArchiveError.h"
+#include "archive/BoardTable.h"
+#include "support/FaultyFileAccess.h"
+#include "SampleFixture.h"
+
+namespace quorlane {
+namespace {
+
+using testing::Bytes;
+using testing::FileCall;
+using testing::SampleArchive;
+using sample::SampleOptions;
+
+ArchiveState openWithBoards(const SampleArchive& archive)
+{
+    ArchiveState state = archive.open();
+    LocateBoardTable(state);
+    LoadBoards(state);
+    return state;
+}
+
+TEST(BoardTableTest, LoadsEveryNodeFromItsPlace)
+{
+    for (const Edition edition : {Edition::Japanese, Edition::TraditionalChinese}) {
+        const SampleArchive archive(SampleOptions{edition, 60, 21});
+        const ArchiveState state = openWithBoards(archive);
+        const Bytes data = testing::ReadWholeFile(archive.dataPath());
+        EXPECT_EQ(state.BoardTableStart, archive.layout().boardTableStart);
+        ASSERT_EQ(state.BoardRecords.size(), 60u);
+        for (std::size_t i = 0; i < 60; ++i)
+            for (std::size_t k = 0; k < 49; ++k)
+                ASSERT_EQ(0, std::memcmp(state.BoardRecords[i].Nodes[k].NodeBytes.data(),
+                                         data.data() + state.BoardTableStart + 392 * i + 8 * k, 8))
+                    << "officer " << i << " node " << k;
+    }
+}
+
+TEST(BoardTableTest, ASaveWithoutEditsLeavesBothFilesAsTheyWere)
+{
+    const SampleArchive archive;
+    const testing::SampleFiles before = archive.files();
+    SaveFile_UI(openWithBoards(archive));
+    EXPECT_EQ(archive.files(), before);
+}
+
+// Byte 6 of node 48 of officer 1 lies 782 bytes into the table; changing it changes that
+// byte of the file and no other.
+TEST(BoardTableTest, AnEditedNodeByteLandsAtItsOffsetAlone)
+{
+    const SampleArchive archive;
+    ArchiveState state = openWithBoards(archive);
+    Bytes expected = testing::ReadWholeFile(archive.dataPath());
+    std::uint8_t& x = state.BoardRecords[1].Nodes[48].NodeBytes[6];
+    x = std::uint8_t(x ^ 0x5A);
+    expected[std::size_t(state.BoardTableStart) + 782] = x;
+    SaveFile_UI(state);
+    EXPECT_EQ(testing::ReadWholeFile(archive.dataPath()), expected);
+}
+
+TEST(BoardTableTest, WritesTheWholeTableInOneWriteAfterMakingTheFileWritable)
+{
+    const SampleArchive archive(SampleOptions{Edition::Japanese, 300, 22});
+    const ArchiveState state = openWithBoards(archive);
+    testing::FaultyFileAccess access;
+    const testing::ScopedFileAccess installed(access);
+    SaveFile_UI(state);
+    ASSERT_EQ(access.writes().size(), 1u);
+    EXPECT_EQ(access.writes()[0].offset, std::uint64_t(state.BoardTableStart));
+    EXPECT_EQ(access.writes()[0].length, 300u * 392);
+    EXPECT_EQ(access.calls().front(), FileCall::ResetAttributes);
+    EXPECT_EQ(access.calls()[access.calls().size() - 2], FileCall::Flush);
+    EXPECT_EQ(access.calls().back(), FileCall::Close);
+}
+
+TEST(BoardTableTest, AReadOnlyDataFileIsSavedAndMadeWritable)
+{
+    const SampleArchive archive;
+    ArchiveState state = openWithBoards(archive);
+    state.BoardRecords[0].Nodes[0].NodeBytes[0] = 7;
+    ASSERT_EQ(::chmod(archive.dataPath().c_str(), 0440), 0);
+    SaveFile_UI(state);
+    struct stat info {};
+    ASSERT_EQ(::stat(archive.dataPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(testing::ReadWholeFile(archive.dataPath())[std::size_t(state.BoardTableStart)], 7);
+}
+
+TEST(BoardTableTest, ReloadingDropsUnsavedEdits)
+{
+    const SampleArchive archive;
+    ArchiveState state = openWithBoards(archive);
+    const OfficerBoard original = state.BoardRecords[2];
+    state.BoardRecords[2].Nodes[3].NodeBytes.fill(0);
+    LocateBoardTable(state);
+    LoadBoards(state);
+    EXPECT_EQ(state.BoardRecords[2], original);
+}
+
+TEST(BoardTableTest, RefusesATableThatEndsPastTheFile)
+{
+    const SampleArchive archive;
+    ArchiveState state = archive.open();
+    LocateBoardTable(state);
+    testing::ResizeFile(archive.dataPath(), std::uint64_t(state.BoardTableStart) + 41 * 392 - 1);
+    const Bytes before = testing::ReadWholeFile(archive.dataPath());
+    const ArchiveState kept = state;
+    try {
+        LoadBoards(state);
+        FAIL() << "accepted";
+    } catch (const ArchiveError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("技能盘表"), std::string::npos) << message;
+        EXPECT_NE(message.find(archive.dataPath()), std::string::npos) << message;
+    }
+    EXPECT_EQ(state, kept);
+    EXPECT_EQ(testing::ReadWholeFile(archive.dataPath()), before);
+}
+
+TEST(BoardTableTest, RefusesAnIndexTooShortForSubFile17)
+{
+    const SampleArchive archive;
+    ArchiveState state = archive.open();
+    testing::ResizeFile(archive.indexPath(), 17 * 12 - 1);
+    const ArchiveState kept = state;
+    EXPECT_THROW(LocateBoardTable(state), ArchiveError);
+    EXPECT_EQ(state, kept);
+}
+
+TEST(BoardTableTest, BoardsNeedALoadedSkillTable)
+{
+    ArchiveState state;
+    state.SizeIndexEntries();
+    EXPECT_THROW(LoadBoards(state), ArchiveError);
+    EXPECT_THROW(SaveFile_UI(state), ArchiveError);
+}
+
+TEST(BoardTableTest, RefusesToWritePastTheEndOfAShortenedFile)
+{
+    const SampleArchive archive;
+    const ArchiveState state = openWithBoards(archive);
+    testing::ResizeFile(archive.dataPath(), std::uint64_t(state.BoardTableStart) + 41 * 392 - 1);
+    const Bytes before = testing::ReadWholeFile(archive.dataPath());
+    testing::FaultyFileAccess access;
+    const testing::ScopedFileAccess installed(access);
+    EXPECT_THROW(SaveFile_UI(state), ArchiveError);
+    EXPECT_EQ(access.count(FileCall::Write), 0);
+    EXPECT_EQ(testing::ReadWholeFile(archive.dataPath()), before);
+}
+
+struct BoardFault {
+    FileCall call;
+    std::errc error;
+    const char* reason;
+};
+
+constexpr BoardFault BoardFaults[] = {
+    {FileCall::ResetAttributes, std::errc::permission_denied, "没有访问权限"},
+    {FileCall::Open, std::errc::no_such_file_or_directory, "文件不存在"},
+    {FileCall::Size, std::errc::io_error, "输入/输出错误"},
+    {FileCall::Write, std::errc::no_space_on_device, "磁盘空间不足"},
+    {FileCall::Flush, std::errc::io_error, "输入/输出错误"},
+    {FileCall::Close, std::errc::no_space_on_device, "磁盘空间不足"},
+};
+
+TEST(BoardTableTest, AnyFailingCallOfASaveIsReportedAndTheFileKeepsItsSize)
+{
+    const SampleArchive archive;
+    const ArchiveState loaded = openWithBoards(archive);
+    for (const BoardFault& fault : BoardFaults) {
+        SCOPED_TRACE(testing::FileCallName(fault.call));
+        ArchiveState state = loaded;
+        state.BoardRecords[5].Nodes[5].NodeBytes.fill(1);
+        const ArchiveState kept = state;
+        testing::FaultyFileAccess access;
+        const testing::ScopedFileAccess installed(access);
+        access.failOn(fault.call, 1, fault.error);
+        try {
+            SaveFile_UI(state);
+            ADD_FAILURE() << "reported success";
+        } catch (const ArchiveError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("“" + archive.dataPath() + "”"), std::string::npos) << message;
+            EXPECT_NE(message.find(fault.reason), std::string::npos) << message;
+        }
+        EXPECT_EQ(state, kept);
+        EXPECT_EQ(testing::FileLength(archive.dataPath()), archive.layout().dataSize);
+    }
+
+    testing::FaultyFileAccess access;
+    const testing::ScopedFileAccess installed(access);
+    access.shortWriteOn(1);
+    EXPECT_THROW(SaveFile_UI(loaded), ArchiveError);
+    EXPECT_EQ(testing::FileLength(archive.dataPath()), archive.layout().dataSize);
+}
+
+TEST(BoardTableTest, AFailedReadOfTheTableKeepsTheState)
+{
+    const SampleArchive archive;
+    ArchiveState state = openWithBoards(archive);
+    state.BoardRecords[0].Nodes[0].NodeBytes.fill(9);
+    const ArchiveState kept = state;
+    testing::FaultyFileAccess access;
+    const testing::ScopedFileAccess installed(access);
+    access.failOn(FileCall::Read, 1, std::errc::io_error);
+    EXPECT_THROW(LoadBoards(state), ArchiveError);
+    EXPECT_EQ(state, kept);
+}
+
+} // namespace
+} // namespace quorlane

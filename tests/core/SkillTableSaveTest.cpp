@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "archive/ArchiveError.h"
+#include "archive/SkillTable.h"
+#include "support/FaultyFileAccess.h"
+#include "SampleFixture.h"
+
+namespace quorlane {
+namespace {
+
+using testing::Bytes;
+using testing::FileCall;
+using testing::SampleArchive;
+using sample::SampleOptions;
+
+// What the file must hold after a save: every record written at its locator, one by
+// one in officer order.
+Bytes writtenOneByOne(Bytes file, const ArchiveState& state)
+{
+    for (std::int32_t k = 0; k < state.OfficerCount; ++k)
+        std::memcpy(file.data() + state.Locators[k].Offset, state.SkillRecords[k].Slots.data(), 52);
+    return file;
+}
+
+void editSomeSlots(ArchiveState& state)
+{
+    for (std::int32_t k = 0; k < state.OfficerCount; k += 3)
+        for (int slot = 0; slot < 49; slot += 7)
+            state.SkillRecords[k].Slots[std::size_t(slot)] = std::uint8_t(k + slot);
+}
+
+TEST(SkillTableSaveTest, ASaveWithoutEditsLeavesBothFilesAsTheyWere)
+{
+    for (const Edition edition : {Edition::Japanese, Edition::TraditionalChinese}) {
+        const SampleArchive archive(SampleOptions{edition, 41, 11});
+        const testing::SampleFiles before = archive.files();
+        SaveOfficerSkills(archive.open());
+        EXPECT_EQ(archive.files(), before);
+    }
+}
+
+// Everything outside the slots that were edited comes back as it was: bytes 49..51 of
+// every record, the gaps between records, the count, the locators, the other sub-files.
+TEST(SkillTableSaveTest, EditedSlotsAreTheOnlyBytesThatChange)
+{
+    const SampleArchive archive(SampleOptions{Edition::Japanese, 300, 12});
+    const testing::SampleFiles before = archive.files();
+    ArchiveState state = archive.open();
+    editSomeSlots(state);
+    SaveOfficerSkills(state);
+
+    const Bytes after = testing::ReadWholeFile(archive.dataPath());
+    EXPECT_EQ(after, writtenOneByOne(before.data, state));
+    EXPECT_EQ(testing::ReadWholeFile(archive.indexPath()), before.index);
+    for (std::int32_t k = 0; k < state.OfficerCount; ++k)
+        EXPECT_EQ(0, std::memcmp(after.data() + state.Locators[k].Offset + 49, before.data.data() + state.Locators[k].Offset + 49, 3));
+    EXPECT_EQ(archive.open().SkillRecords, state.SkillRecords);
+}
+
+struct SharedBytesCase {
+    std::int32_t lower;   // officer index
+    std::int32_t higher;  // officer index
+    std::int32_t shift;   // where the higher officer's record lies, from the lower's
+};
+
+// The higher officer index wins wherever two records share bytes, as writing every
+// record in officer order leaves it, whichever lies first in the file.
+constexpr SharedBytesCase SharedBytesCases[] = {
+    {3, 5, 0}, {3, 5, 20}, {3, 5, -20}, {3, 5, 51}, {3, 5, -51}, {0, 40, 1}, {2, 9, 52},
+};
+
+TEST(SkillTableSaveTest, SharedBytesEndAsWritingInOfficerOrderLeavesThem)
+{
+    for (const SharedBytesCase& c : SharedBytesCases) {
+        SCOPED_TRACE(::testing::Message() << c.lower << " / " << c.higher << " shifted " << c.shift);
+        const SampleArchive archive;
+        archive.pointOfficerAt(c.higher, archive.layout().recordOffsets[c.lower] + c.shift);
+        ArchiveState state = archive.open();
+        const Bytes before = testing::ReadWholeFile(archive.dataPath());
+        state.SkillRecords[c.lower].Slots.fill(0x11);
+        state.SkillRecords[c.higher].Slots.fill(0x22);
+        SaveOfficerSkills(state);
+        EXPECT_EQ(testing::ReadWholeFile(archive.dataPath()), writtenOneByOne(before, state));
+    }
+}
+
+// Records that touch or overlap go out in one write; none of the bytes between them is
+// ever written, not even with its own value.
+TEST(SkillTableSaveTest, WritesEachRunOfTouchingRecordsOnceAndNoGapByte)
+{
+    const SampleArchive archive(SampleOptions{Edition::Japanese, 2000, 13});
+    archive.pointOfficerAt(7, archive.layout().recordOffsets[8] + 30);
+    const ArchiveState state = archive.open();
+
+    std::vector<std::pair<std::int64_t, std::int64_t>> records;
+    for (const OfficerLocator& locator : state.Locators)
+        records.emplace_back(locator.Offset, locator.Offset + 52);
+    std::sort(records.begin(), records.end());
+    std::vector<std::pair<std::int64_t, std::int64_t>> runs;
+    for (const auto& record : records) {
+        if (!runs.empty() && record.first <= runs.back().second)
+            runs.back().second = std::max(runs.back().second, record.second);
+        else
+            runs.push_back(record);
+    }
+
+    testing::FaultyFileAccess access;
+    const testing::ScopedFileAccess installed(access);
+    SaveOfficerSkills(state);
+    std::vector<std::pair<std::int64_t, std::int64_t>> written;
+    for (const testing::Transfer& write : access.writes())
+        written.emplace_back(write.offset, write.offset + std::int64_t(write.length));
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, runs);
+    EXPECT_LT(runs.size(), records.size());
+}
+
+TEST(SkillTableSaveTest, MakesTheFileWritableThenWritesFlushesAndCloses)
+{
+    const SampleArchive archive;
+    const ArchiveState state = archive.open();
+    testing::FaultyFileAccess access;
+    const testing::ScopedFileAccess installed(access);
+    SaveOfficerSkills(state);
+    const std::vector<FileCall>& calls = access.calls();
+    ASSERT_GE(calls.size(), 5u);
+    EXPECT_EQ(calls.front(), FileCall::ResetAttributes);
+    EXPECT_EQ(calls[1], FileCall::Open);
+    EXPECT_EQ(access.opens().front().second, FileMode::ReadWrite);
+    EXPECT_EQ(calls[calls.size() - 2], FileCall::Flush);
+    EXPECT_EQ(calls.back(), FileCall::Close);
+    EXPECT_EQ(access.count(FileCall::Read), 0);
+}
+
+// Running as root, a read-only file can be written anyway; what the save must do is
+// give the owner write permission back, and touch no other permission bit.
+TEST(SkillTableSaveTest, AReadOnlyDataFileIsSavedAndMadeWritableForItsOwner)
+{
+    const SampleArchive archive;
+    ArchiveState state = archive.open();
+    editSomeSlots(state);
+    const Bytes before = testing::ReadWholeFile(archive.dataPath());
+    ASSERT_EQ(::chmod(archive.dataPath().c_str(), 0444), 0);
+    SaveOfficerSkills(state);
+    struct stat info {};
+    ASSERT_EQ(::stat(archive.dataPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    EXPECT_EQ(testing::ReadWholeFile(archive.dataPath()), writtenOneByOne(before, state));
+}
+
+TEST(SkillTableSaveTest, RefusesRecordsThatNoLongerLieInsideTheFile)
+{
+    const SampleArchive archive;
+    ArchiveState state = archive.open();
+    const std::int32_t highest = *std::max_element(archive.layout().recordOffsets.begin(), archive.layout().recordOffsets.end());
+    const std::uint64_t shortened = std::uint64_t(highest) + 51;
+    testing::ResizeFile(archive.dataPath(), shortened);
+    const Bytes before = testing::ReadWholeFile(archive.dataPath());
+
+    testing::FaultyFileAccess access;
+    const testing::ScopedFileAccess installed(access);
+    try {
+        SaveOfficerSkills(state);
+        FAIL() << "wrote past the end";
+    } catch (const ArchiveError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find(archive.dataPath()), std::string::npos) << message;
+        EXPECT_NE(message.find("没有写入任何数据"), std::string::npos) << message;
+    }
+    EXPECT_EQ(access.count(FileCall::Write), 0);
+    EXPECT_EQ(testing::ReadWholeFile(archive.dataPath()), before);
+}
+
+TEST(SkillTableSaveTest, NothingLoadedIsNothingToSave)
+{
+    ArchiveState state;
+    state.SizeIndexEntries();
+    EXPECT_THROW(SaveOfficerSkills(state), ArchiveError);
+}
+
+struct SaveFault {
+    FileCall call;
+    int nth;
+    std::errc error;
+    const char* reason;
+};
+
+// Every call of a save, the first and the last write among them, each failing alone.
+constexpr SaveFault SaveFaults[] = {
+    {FileCall::ResetAttributes, 1, std::errc::permission_denied, "没有访问权限"},
+    {FileCall::Open, 1, std::errc::permission_denied, "没有访问权限"},
+    {FileCall::Open, 1, std::errc::read_only_file_system, "文件系统为只读"},
+    {FileCall::Size, 1, std::errc::io_error, "输入/输出错误"},
+    {FileCall::Write, 1, std::errc::no_space_on_device, "磁盘空间不足"},
+    {FileCall::Write, 1, std::errc::io_error, "输入/输出错误"},
+    {FileCall::Write, 2, std::errc::no_space_on_device, "磁盘空间不足"},
+    {FileCall::Write, -1, std::errc::io_error, "输入/输出错误"},
+    {FileCall::Flush, 1, std::errc::io_error, "输入/输出错误"},
+    {FileCall::Flush, 1, std::errc::no_space_on_device, "磁盘空间不足"},
+    {FileCall::Close, 1, std::errc::io_error, "输入/输出错误"},
+    {FileCall::Close, 1, std::errc::no_such_device, "系统错误代码 "},
+};
+
+TEST(SkillTableSaveTest, AnyFailingCallIsReportedAndTheFileKeepsItsSize)
+{
+    const SampleArchive archive(SampleOptions{Edition::Japanese, 200, 14});
+    const ArchiveState loaded = archive.open();
+    int writes = 0;
+    {
+        testing::FaultyFileAccess counting;
+        const testing::ScopedFileAccess installed(counting);
+        SaveOfficerSkills(loaded);
+        writes = counting.count(FileCall::Write);
+    }
+    ASSERT_GE(writes, 3);
+
+    for (const SaveFault& fault : SaveFaults) {
+        const int nth = fault.nth < 0 ? writes : fault.nth;
+        SCOPED_TRACE(::testing::Message() << testing::FileCallName(fault.call) << " #" << nth << " " << fault.reason);
+        ArchiveState state = loaded;
+        editSomeSlots(state);
+        const ArchiveState kept = state;
+        testing::FaultyFileAccess access;
+        const testing::ScopedFileAccess installed(access);
+        access.failOn(fault.call, nth, fault.error);
+        try {
+            SaveOfficerSkills(state);
+            ADD_FAILURE() << "reported success";
+        } catch (const ArchiveError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("“" + archive.dataPath() + "”"), std::string::npos) << message;
+            EXPECT_NE(message.find(fault.reason), std::string::npos) << message;
+        }
+        EXPECT_EQ(state, kept);
+        EXPECT_EQ(testing::FileLength(archive.dataPath()), archive.layout().dataSize);
+        if (fault.call == FileCall::Write) {
+            EXPECT_EQ(access.count(FileCall::Flush), 0);
+        }
+        if (fault.call == FileCall::ResetAttributes || fault.call == FileCall::Open || fault.call == FileCall::Size) {
+            EXPECT_EQ(access.count(FileCall::Write), 0);
+        }
+    }
+}
+
+TEST(SkillTableSaveTest, AShortWriteIsAFailure)
+{
+    const SampleArchive archive(SampleOptions{Edition::Japanese, 200, 15});
+    ArchiveState state = archive.open();
+    editSomeSlots(state);
+    for (const int nth : {1, 2}) {
+        testing::FaultyFileAccess access;
+        const testing::ScopedFileAccess installed(access);
+        access.shortWriteOn(nth);
+        try {
+            SaveOfficerSkills(state);
+            ADD_FAILURE() << "a short write #" << nth << " reported success";
+        } catch (const ArchiveError& error) {
+            EXPECT_NE(std::string(error.what()).find("磁盘只接受了"), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(access.count(FileCall::Write), nth);
+        EXPECT_EQ(testing::FileLength(archive.dataPath()), archive.layout().dataSize);
+    }
+}
+
+} // namespace
+} // namespace quorlane

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <system_error>
+
+#include "archive/ArchiveMessages.h"
+#include "archive/FileAccess.h"
+#include "support/TestFiles.h"
+
+namespace quorlane {
+namespace {
+
+using testing::Bytes;
+
+class SystemFileAccessTest : public ::testing::Test {
+protected:
+    SystemFileAccessTest() { testing::WriteWholeFile(path, Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}); }
+
+    testing::TempDir dir;
+    std::string path = dir.file("file.bin");
+};
+
+TEST_F(SystemFileAccessTest, ReadsStopWhereTheFileEnds)
+{
+    const auto file = SystemFileAccess().open(path, FileMode::Read);
+    EXPECT_EQ(file->size(), 10u);
+    Bytes out(6);
+    EXPECT_EQ(file->readAt(2, out), 6u);
+    EXPECT_EQ(out, (Bytes{3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(file->readAt(7, out), 3u);
+    EXPECT_EQ(file->readAt(10, out), 0u);
+    EXPECT_EQ(file->readAt(1000, out), 0u);
+    file->close();
+}
+
+TEST_F(SystemFileAccessTest, WritesInPlaceWithoutTruncating)
+{
+    const auto file = SystemFileAccess().open(path, FileMode::ReadWrite);
+    const Bytes data{0xAA, 0xBB};
+    EXPECT_EQ(file->writeAt(4, data), 2u);
+    file->flush();
+    file->close();
+    EXPECT_EQ(testing::ReadWholeFile(path), (Bytes{1, 2, 3, 4, 0xAA, 0xBB, 7, 8, 9, 10}));
+}
+
+TEST_F(SystemFileAccessTest, NeverCreatesAFile)
+{
+    const std::string missing = dir.file("missing.bin");
+    for (const FileMode mode : {FileMode::Read, FileMode::ReadWrite}) {
+        try {
+            SystemFileAccess().open(missing, mode);
+            ADD_FAILURE() << "opened a missing file";
+        } catch (const std::system_error& error) {
+            EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(SystemFileAccessTest, RefusesAFolder)
+{
+    EXPECT_THROW(SystemFileAccess().open(dir.path(), FileMode::Read), std::system_error);
+}
+
+struct ModeCase {
+    unsigned before;
+    unsigned after;
+};
+
+// Only the owner's write permission is ever added; every other bit stays.
+constexpr ModeCase ModeCases[] = {
+    {0444, 0644}, {0400, 0600}, {0555, 0755}, {0000, 0200}, {0640, 0640}, {0600, 0600}, {0777, 0777}, {0464, 0664},
+};
+
+TEST_F(SystemFileAccessTest, ResetAttributesAddsTheOwnersWritePermissionOnly)
+{
+    for (const ModeCase& c : ModeCases) {
+        ASSERT_EQ(::chmod(path.c_str(), c.before), 0);
+        SystemFileAccess().resetAttributes(path);
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.after) << std::oct << c.before;
+    }
+}
+
+struct ReasonCase {
+    int value;
+    const char* reason;
+};
+
+constexpr ReasonCase ReasonCases[] = {
+    {ENOSPC, "磁盘空间不足"}, {EIO, "输入/输出错误"}, {EACCES, "没有访问权限"}, {EPERM, "没有访问权限"},
+    {ENOENT, "文件不存在"}, {EROFS, "文件系统为只读"}, {ENODEV, "系统错误代码 19"},
+};
+
+TEST(ArchiveMessagesTest, SystemErrorsReadAsChineseReasons)
+{
+    for (const ReasonCase& c : ReasonCases) {
+        EXPECT_EQ(messages::SystemReason(std::error_code(c.value, std::generic_category())), c.reason);
+        EXPECT_EQ(messages::SystemReason(std::error_code(c.value, std::system_category())), c.reason);
+    }
+}
+
+} // namespace
+} // namespace quorlane

@@ -1,0 +1,172 @@
+#pragma once
+
+// A FileAccess for tests: passes every call on to the system's own, counts the calls of
+// each kind, records where reads and writes went, and can make the Nth call of a kind
+// fail with a chosen error or (for writes) take only part of the bytes.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "archive/FileAccess.h"
+
+namespace quorlane::testing {
+
+enum class FileCall { Open, Size, Read, Write, Flush, Close, ResetAttributes };
+
+inline const char* FileCallName(FileCall call)
+{
+    switch (call) {
+    case FileCall::Open: return "open";
+    case FileCall::Size: return "size";
+    case FileCall::Read: return "read";
+    case FileCall::Write: return "write";
+    case FileCall::Flush: return "flush";
+    case FileCall::Close: return "close";
+    case FileCall::ResetAttributes: return "resetAttributes";
+    }
+    return "?";
+}
+
+struct Transfer {
+    std::string path;
+    std::uint64_t offset = 0;
+    std::size_t length = 0;
+};
+
+class FaultyFileAccess final : public FileAccess {
+public:
+    // The nth call (1-based, counted over all files) of `call` throws std::system_error
+    // with `error` and does nothing else.
+    void failOn(FileCall call, int nth, std::errc error) { faults_[{call, nth}] = Fault{error, false}; }
+    // The nth writeAt writes only the first half of its bytes and reports that count.
+    void shortWriteOn(int nth) { faults_[{FileCall::Write, nth}] = Fault{std::errc{}, true}; }
+    void clearFaults() { faults_.clear(); }
+
+    int count(FileCall call) const
+    {
+        const auto found = counts_.find(call);
+        return found == counts_.end() ? 0 : found->second;
+    }
+    const std::vector<FileCall>& calls() const { return calls_; }
+    const std::vector<Transfer>& reads() const { return reads_; }
+    const std::vector<Transfer>& writes() const { return writes_; }
+    std::vector<std::pair<std::string, FileMode>> opens() const { return opens_; }
+
+    std::unique_ptr<OpenFile> open(const std::string& utf8Path, FileMode mode) override
+    {
+        enter(FileCall::Open);
+        opens_.emplace_back(utf8Path, mode);
+        return std::make_unique<File>(*this, utf8Path, SystemFileAccess().open(utf8Path, mode));
+    }
+
+    void resetAttributes(const std::string& utf8Path) override
+    {
+        enter(FileCall::ResetAttributes);
+        SystemFileAccess().resetAttributes(utf8Path);
+    }
+
+private:
+    struct Fault {
+        std::errc error;
+        bool shortWrite;
+    };
+
+    class File final : public OpenFile {
+    public:
+        File(FaultyFileAccess& owner, std::string path, std::unique_ptr<OpenFile> real)
+            : owner_(owner), path_(std::move(path)), real_(std::move(real))
+        {
+        }
+
+        std::uint64_t size() override
+        {
+            owner_.enter(FileCall::Size);
+            return real_->size();
+        }
+
+        std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) override
+        {
+            owner_.enter(FileCall::Read);
+            owner_.reads_.push_back({path_, offset, out.size()});
+            return real_->readAt(offset, out);
+        }
+
+        std::size_t writeAt(std::uint64_t offset, std::span<const std::uint8_t> data) override
+        {
+            if (owner_.enter(FileCall::Write))
+                data = data.first(data.size() / 2);
+            owner_.writes_.push_back({path_, offset, data.size()});
+            return real_->writeAt(offset, data);
+        }
+
+        void flush() override
+        {
+            owner_.enter(FileCall::Flush);
+            real_->flush();
+        }
+
+        // A failing close still releases the real file, as a system's failing close does.
+        void close() override
+        {
+            try {
+                owner_.enter(FileCall::Close);
+            } catch (...) {
+                real_->close();
+                throw;
+            }
+            real_->close();
+        }
+
+    private:
+        FaultyFileAccess& owner_;
+        std::string path_;
+        std::unique_ptr<OpenFile> real_;
+    };
+
+    const Fault* faultFor(FileCall call, int nth) const
+    {
+        const auto found = faults_.find({call, nth});
+        return found == faults_.end() ? nullptr : &found->second;
+    }
+
+    // Counts the call and applies its fault: throws for an error, returns true for a
+    // short write.
+    bool enter(FileCall call)
+    {
+        calls_.push_back(call);
+        const int nth = ++counts_[call];
+        const Fault* fault = faultFor(call, nth);
+        if (!fault)
+            return false;
+        if (fault->shortWrite)
+            return true;
+        throw std::system_error(std::make_error_code(fault->error), FileCallName(call));
+    }
+
+    std::map<std::pair<FileCall, int>, Fault> faults_;
+    std::map<FileCall, int> counts_;
+    std::vector<FileCall> calls_;
+    std::vector<Transfer> reads_;
+    std::vector<Transfer> writes_;
+    std::vector<std::pair<std::string, FileMode>> opens_;
+};
+
+// Installs a file access for the length of a scope.
+class ScopedFileAccess {
+public:
+    explicit ScopedFileAccess(FileAccess& access) : previous_(SetFileAccess(&access)) {}
+    ~ScopedFileAccess() { SetFileAccess(previous_); }
+    ScopedFileAccess(const ScopedFileAccess&) = delete;
+    ScopedFileAccess& operator=(const ScopedFileAccess&) = delete;
+
+private:
+    FileAccess* previous_;
+};
+
+} // namespace quorlane::testing

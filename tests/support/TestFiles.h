@@ -1,0 +1,78 @@
+#pragma once
+
+// Small file helpers for the core's tests: a temporary folder that removes itself, and
+// whole-file reads, patches and truncation.
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "archive/LittleEndian.h"
+
+namespace quorlane::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class TempDir {
+public:
+    TempDir()
+    {
+        std::random_device entropy;
+        path_ = std::filesystem::temp_directory_path() / ("quorlane-test-" + std::to_string(entropy()) + std::to_string(entropy()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    std::string path() const { return path_.string(); }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline Bytes ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteWholeFile(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+inline void PatchInt32(const std::string& path, std::uint64_t offset, std::int32_t value)
+{
+    Bytes bytes = ReadWholeFile(path);
+    WriteInt32LE(bytes.data() + offset, value);
+    WriteWholeFile(path, bytes);
+}
+
+inline void ResizeFile(const std::string& path, std::uint64_t length)
+{
+    std::filesystem::resize_file(path, length);
+}
+
+inline std::uint64_t FileLength(const std::string& path)
+{
+    return std::filesystem::file_size(path);
+}
+
+} // namespace quorlane::testing
