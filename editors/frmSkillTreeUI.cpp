@@ -1,0 +1,236 @@
+#include "editors/frmSkillTreeUI.h"
+
+#include <algorithm>
+
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+
+#include "archive/ArchiveError.h"
+#include "archive/BoardTable.h"
+#include "editors/FormKeys.h"
+#include "editors/frmEdit2A.h"
+#include "names/EntryTexts.h"
+#include "platform/MessageBox.h"
+#include "platform/ModalShow.h"
+#include "platform/Twips.h"
+
+namespace quorlane {
+
+namespace {
+
+QString arrayName(const char* name, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+QRect twipsRect(const TwipsBox& box)
+{
+    return TwipsRect(box.left, box.top, box.width, box.height);
+}
+
+// A line of the grid as a one-pixel strip: it lies under the cells, so it shows through
+// the empty (transparent) ones and is hidden by the drawn (opaque) ones.
+QRect linePixels(const TwipsLine& line)
+{
+    const QPoint from = TwipsPoint(line.x1, line.y1);
+    const QPoint to = TwipsPoint(line.x2, line.y2);
+    if (from.x() == to.x())
+        return {from.x(), from.y(), 1, to.y() - from.y() + 1};
+    return {from.x(), from.y(), to.x() - from.x() + 1, 1};
+}
+
+} // namespace
+
+frmSkillTreeUI::frmSkillTreeUI(ArchiveState& state, std::int32_t officer, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      lID(officer), state_(state)
+{
+    setObjectName(QStringLiteral("frmSkillTreeUI"));
+    setWindowTitle(QStringLiteral("编辑技能盘UI"));
+    setFixedSize(TwipsSize(14910, 7200));
+    createControls();
+
+    // The load.
+    // SetWindowIcons(this, "QRN", true) goes here, first, once app/ provides it.
+    CreateCells();
+    ShowSkill();
+
+    // Centred on the screen, not on the owner.
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - rect().center());
+    }
+}
+
+void frmSkillTreeUI::createControls()
+{
+    // Lines first: later siblings lie above earlier ones, and the cells must cover them.
+    for (int e = 0; e < GridLineCount; ++e) {
+        auto* line = new QFrame(this);
+        line->setObjectName(arrayName("Line1", e));
+        line->setFrameShape(QFrame::NoFrame);
+        line->setGeometry(linePixels(GridLine(e)));
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::Window, QColor(192, 192, 192));
+        line->setPalette(palette);
+        line->setAutoFillBackground(true);
+        line->setAttribute(Qt::WA_TransparentForMouseEvents);
+        Line1[e] = line;
+    }
+
+    auto* first = new QLabel(this);
+    first->setObjectName(arrayName("lbl", 0));
+    first->setGeometry(twipsRect(CellBox(0)));
+    first->setTextFormat(Qt::PlainText);
+    first->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    first->setWordWrap(true);
+    QFont cellFont(QStringLiteral("Times New Roman"));
+    cellFont.setPointSizeF(8.25);
+    first->setFont(cellFont);
+    QPalette cellPalette = first->palette();
+    cellPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    cellPalette.setColor(QPalette::Window, QColor(255, 255, 255));
+    first->setPalette(cellPalette);
+    first->setAutoFillBackground(false);
+    first->installEventFilter(this);
+    lbl[0] = first;
+
+    cmdSave = new QPushButton(QStringLiteral("保存Linkdata"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdSave->setGeometry(TwipsRect(7560, 6720, 1215, 375));
+    cmdSave->setAutoDefault(false);
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+
+    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(TwipsRect(6120, 6720, 1215, 375));
+    cmdCancel->setAutoDefault(false);
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+void frmSkillTreeUI::CreateCells()
+{
+    const QLabel* model = lbl[0];
+    for (int i = 1; i < BoardCellCount; ++i) {
+        auto* cell = new QLabel(this);
+        cell->setObjectName(arrayName("lbl", i));
+        cell->setTextFormat(model->textFormat());
+        cell->setAlignment(model->alignment());
+        cell->setWordWrap(model->wordWrap());
+        cell->setFont(model->font());
+        cell->setPalette(model->palette());
+        cell->setAutoFillBackground(model->autoFillBackground());
+        // Each cell is placed from its neighbour: right of the one before it in the first
+        // row, below the one above it in the others.
+        const QRect from = i >= BoardColumns ? lbl[i - BoardColumns]->geometry()
+                                             : lbl[i - 1]->geometry();
+        const QPoint offset = i >= BoardColumns ? QPoint(0, TwipsToPixels(CellPitch))
+                                                : QPoint(TwipsToPixels(CellPitch), 0);
+        cell->setGeometry(QRect(from.topLeft() + offset, model->size()));
+        cell->installEventFilter(this);
+        cell->show();
+        lbl[i] = cell;
+    }
+}
+
+void frmSkillTreeUI::setCellDrawn(int n, bool drawn)
+{
+    // Opaque white for a drawn cell, transparent for an empty one: only the background
+    // fill changes, the palette was set once when the cell was made.
+    lbl[n]->setAutoFillBackground(drawn);
+}
+
+void frmSkillTreeUI::ShowSkill()
+{
+    const OfficerBoard& board = state_.BoardRecords[static_cast<std::size_t>(lID)];
+    const OfficerSkills& skills = state_.SkillRecords[static_cast<std::size_t>(lID)];
+    cellSlot_ = CellSlots(board);
+    for (int n = 0; n < BoardCellCount; ++n) {
+        const std::int32_t s = cellSlot_[n];
+        if (s < 0) {
+            lbl[n]->clear();
+            setCellDrawn(n, false);
+            continue;
+        }
+        // The caption's CR LF is a line break; Qt breaks lines at the LF alone.
+        QString caption = QString::fromStdString(BoardCellCaption(s, skills.Slots[s]));
+        caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        lbl[n]->setText(caption);
+        setCellDrawn(n, true);
+    }
+}
+
+void frmSkillTreeUI::cmdSave_Click()
+{
+    try {
+        SaveFile_UI(state_);
+    } catch (const ArchiveError& error) {
+        ShowMessage(this, QString::fromStdString(error.what()), QStringLiteral("保存错误"),
+                    MessageIcon::Error);
+        return;
+    }
+    ShowMessage(this, QStringLiteral("保存技能盘界面完毕！"), QStringLiteral("保存"),
+                MessageIcon::Information);
+}
+
+void frmSkillTreeUI::cmdCancel_Click()
+{
+    reject();
+}
+
+void frmSkillTreeUI::lbl_Click(int index)
+{
+    frmEdit2A editor(state_, lID, *this);
+    const std::int32_t s = cellSlot_[static_cast<std::size_t>(index)];
+    if (s == -1) {
+        const CellXY at = CellPosition(index);
+        editor.txtEdit[6]->setText(QString::number(at.X));
+        editor.txtEdit[7]->setText(QString::number(at.Y));
+        editor.txtEdit[8]->setEnabled(true);
+        editor.cmb[8]->setEnabled(true);
+        editor.txtEdit[8]->setText(QStringLiteral("0"));
+        editor.setWindowTitle(QStringLiteral("移动其它技能到这里"));
+    } else {
+        const BoardNode& node = state_.BoardRecords[static_cast<std::size_t>(lID)].Nodes[s];
+        for (int b = 0; b < BoardNodeSize; ++b)
+            editor.txtEdit[b]->setText(QString::number(node.NodeBytes[b]));
+        editor.txtEdit[8]->setText(QString::number(s));
+        editor.setWindowTitle(QStringLiteral("编辑技能 - %1").arg(s));
+    }
+    ShowModal(editor, this);
+}
+
+bool frmSkillTreeUI::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
+        return QDialog::eventFilter(watched, event);
+    const auto* cell = qobject_cast<QLabel*>(watched);
+    const auto found = std::find(lbl.begin(), lbl.end(), cell);
+    if (cell == nullptr || found == lbl.end())
+        return QDialog::eventFilter(watched, event);
+
+    // A click is a left press and release on the same cell.
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return true;
+    if (type == QEvent::MouseButtonRelease && cell->rect().contains(mouse->position().toPoint()))
+        lbl_Click(static_cast<int>(found - lbl.begin()));
+    return true;
+}
+
+void frmSkillTreeUI::keyPressEvent(QKeyEvent* event)
+{
+    if (!HandleFormKey(*this, *event))
+        QDialog::keyPressEvent(event);
+}
+
+} // namespace quorlane
