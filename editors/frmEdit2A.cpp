@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "app/modMain.h"
 #include "editors/BoxNumber.h"
 #include "editors/FormKeys.h"
 #include "editors/frmSkillTreeUI.h"
@@ -81,7 +82,7 @@ frmEdit2A::frmEdit2A(ArchiveState& state, std::int32_t officer, frmSkillTreeUI& 
     createControls();
 
     // The load.
-    // SetWindowIcons(this, "QRN", true) goes here, first, once app/ provides it.
+    SetWindowIcons(this, "QRN", true);
     FillNodeLists();
 }
 

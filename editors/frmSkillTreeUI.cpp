@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "app/modMain.h"
 #include "archive/ArchiveError.h"
 #include "archive/BoardTable.h"
 #include "editors/FormKeys.h"
@@ -58,7 +59,7 @@ frmSkillTreeUI::frmSkillTreeUI(ArchiveState& state, std::int32_t officer, QWidge
     createControls();
 
     // The load.
-    // SetWindowIcons(this, "QRN", true) goes here, first, once app/ provides it.
+    SetWindowIcons(this, "QRN", true);
     CreateCells();
     ShowSkill();
 
