@@ -92,15 +92,15 @@ constexpr TwipsLine GridLine(int element)
 // outside the grid is placed nowhere (it stays as it is in the table).
 constexpr std::array<std::int32_t, BoardCellCount> CellSlots(const OfficerBoard& board)
 {
-    std::array<std::int32_t, BoardCellCount> slots{};
-    slots.fill(-1);
+    std::array<std::int32_t, BoardCellCount> drawn{};
+    drawn.fill(-1);
     for (int s = 0; s < static_cast<int>(board.Nodes.size()); ++s) {
         const auto& bytes = board.Nodes[s].NodeBytes;
         const std::int32_t n = CellIndex(bytes[6], bytes[7]);
         if (n >= 0 && n < BoardCellCount)
-            slots[n] = s;
+            drawn[n] = s;
     }
-    return slots;
+    return drawn;
 }
 
 } // namespace quorlane

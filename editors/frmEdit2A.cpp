@@ -193,11 +193,11 @@ void frmEdit2A::FillNodeLists()
 {
     // Filled without raising Click: adding the first entry to an empty list would select
     // it. No entry is selected afterwards.
-    const auto& slots = state_.SkillRecords[static_cast<std::size_t>(lID)].Slots;
+    const auto& skillIds = state_.SkillRecords[static_cast<std::size_t>(lID)].Slots;
     QStringList entries;
     entries.reserve(SlotEntryCount);
     for (int j = 0; j < SlotEntryCount; ++j)
-        entries.append(QString::fromStdString(NumberedEntry(j, SkillName(slots[j]))));
+        entries.append(QString::fromStdString(NumberedEntry(j, SkillName(skillIds[j]))));
     for (int k : {0, 1, 2, 3, 4, 5, SlotBox}) {
         const QSignalBlocker blocker(cmb[k]);
         cmb[k]->clear();

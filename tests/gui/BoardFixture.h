@@ -1,0 +1,100 @@
+#pragma once
+
+// What the board window tests share: a sample archive opened in a temporary folder, the
+// bytes of its data file, boards placed cell by cell, and a way to act inside a modal
+// window that a click opens.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <QByteArray>
+#include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "archive/ArchiveState.h"
+#include "archive/BoardTable.h"
+#include "archive/SkillTable.h"
+#include "support/ModalAnswerer.h"
+#include "tools/SampleArchive.h"
+
+namespace quorlane::test {
+
+// A sample archive of a few officers, opened and with its board table loaded, as the
+// board command leaves it just before the board window opens.
+struct SampleBoards {
+    explicit SampleBoards(std::int32_t officers = 3, std::uint64_t seed = 17)
+    {
+        layout = sample::WriteSampleArchive(dir.path().toStdString(),
+                                            {Edition::Japanese, officers, seed});
+        state.SizeIndexEntries();
+        OpenArchive(state, layout.dataPath, layout.indexPath);
+        LocateBoardTable(state);
+        LoadBoards(state);
+    }
+
+    QString dataPath() const { return QString::fromStdString(layout.dataPath); }
+
+    QByteArray dataBytes() const
+    {
+        QFile file(dataPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return file.readAll();
+    }
+
+    // Where byte 0 of node k of officer i lies in the data file.
+    qsizetype nodeOffset(std::int32_t officer, int slot) const
+    {
+        return layout.boardTableStart + qsizetype{OfficerBoardSize} * officer
+             + qsizetype{BoardNodeSize} * slot;
+    }
+
+    OfficerBoard& board(std::int32_t officer) { return state.BoardRecords[std::size_t(officer)]; }
+    BoardNode& node(std::int32_t officer, int slot) { return board(officer).Nodes[std::size_t(slot)]; }
+
+    QTemporaryDir dir;
+    sample::SampleLayout layout;
+    ArchiveState state;
+};
+
+// Puts slot s of the board into cell firstCell + s, keeping its links.
+inline void PlaceSlotsFrom(OfficerBoard& board, int firstCell)
+{
+    for (int s = 0; s < SlotCount; ++s) {
+        board.Nodes[std::size_t(s)].NodeBytes[6] = std::uint8_t((firstCell + s) % 20);
+        board.Nodes[std::size_t(s)].NodeBytes[7] = std::uint8_t((firstCell + s) / 20);
+    }
+}
+
+inline void SetNode(BoardNode& node, std::array<std::uint8_t, BoardNodeSize> bytes)
+{
+    node.NodeBytes = bytes;
+}
+
+// Runs `trigger`, which is to open a modal window of type Window, and hands that window
+// to `act` while it is open; closes it afterwards when `act` left it open. Returns
+// whether such a window appeared. A trigger that opens nothing returns at once.
+template <typename Window>
+bool WithNextModal(const std::function<void()>& trigger, const std::function<void(Window&)>& act)
+{
+    bool seen = false;
+    ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* window = qobject_cast<Window*>(modal)) {
+            seen = true;
+            act(*window);
+        }
+        if (modal->isVisible()) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
+    });
+    trigger();
+    return seen;
+}
+
+} // namespace quorlane::test
