@@ -27,7 +27,19 @@ private slots:
     void tabOrderFollowsTheDesign();
     void labelsHaveTheirColours();
     void loadSetsTitleAndReportsMissingFiles();
+    void listFillsTheWindowBelowTheButtons();
+    void resizeSkipsAStepThatComesOutNegative();
+    void minimizingAndRestoringKeepsTheListFitting();
 };
+
+namespace {
+// The list 20 twips short of the right edge and from its top (600 twips) to the bottom.
+QSize fittedListSize(const QWidget& window)
+{
+    return {TwipsToPixels(window.width() * TwipsPerPixel - 20),
+            TwipsToPixels(window.height() * TwipsPerPixel - 600)};
+}
+} // namespace
 
 void MainWindowLayoutTest::controlsHaveTheirDesign_data()
 {
@@ -131,6 +143,54 @@ void MainWindowLayoutTest::loadSetsTitleAndReportsMissingFiles()
     QCOMPARE(message.icon, MessageIcon::Information);
     QCOMPARE(message.buttons, MessageButtons::Ok);
     SetProgramFolderOverride({});
+}
+
+void MainWindowLayoutTest::listFillsTheWindowBelowTheButtons()
+{
+    ArchiveState state;
+    frmMain window(state);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.lstMain->size(), fittedListSize(window));
+    QCOMPARE(window.lstMain->size(), QSize(713, 544));
+
+    window.resize(900, 700);
+    QTRY_COMPARE(window.size(), QSize(900, 700));
+    QCOMPARE(window.lstMain->size(), fittedListSize(window));
+    QCOMPARE(window.lstMain->pos(), TwipsPoint(0, 600));
+}
+
+void MainWindowLayoutTest::resizeSkipsAStepThatComesOutNegative()
+{
+    ArchiveState state;
+    frmMain window(state);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int heightBefore = window.lstMain->height();
+
+    // 30 pixels are 450 twips, less than the list's top: only the width follows.
+    window.resize(300, 30);
+    QTRY_COMPARE(window.size(), QSize(300, 30));
+    QCOMPARE(window.lstMain->width(), fittedListSize(window).width());
+    QCOMPARE(window.lstMain->height(), heightBefore);
+    QCOMPARE(window.lstMain->pos(), TwipsPoint(0, 600));
+}
+
+void MainWindowLayoutTest::minimizingAndRestoringKeepsTheListFitting()
+{
+    MessageRecorder messages;
+    ArchiveState state;
+    frmMain window(state);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    window.showMinimized();
+    QTRY_VERIFY(window.isMinimized());
+    window.showNormal();
+    QTRY_VERIFY(!window.isMinimized());
+
+    QCOMPARE(window.lstMain->size(), fittedListSize(window));
+    QVERIFY(messages.messages().empty());
 }
 
 QTEST_MAIN(MainWindowLayoutTest)
