@@ -1,5 +1,7 @@
 #include "mainwindow/frmMain.h"
 
+#include <initializer_list>
+
 #include <QCloseEvent>
 #include <QFont>
 #include <QGuiApplication>
@@ -279,9 +281,7 @@ void frmMain::cmdOpen_Click()
     officerList_->BuildColumns();
     officerList_->FillOfficerList();
 
-    for (QWidget* widget : {static_cast<QWidget*>(lstMain), static_cast<QWidget*>(cmdSave),
-                            static_cast<QWidget*>(cmdEdit),
-                            static_cast<QWidget*>(cmdEditSkillTreeUI)})
+    for (QWidget* widget : std::initializer_list<QWidget*>{lstMain, cmdSave, cmdEdit, cmdEditSkillTreeUI})
         widget->setEnabled(true);
 }
 

@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <optional>
 
+// The controls are public members, so whoever uses them gets their classes with them.
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QString>
+#include <QTableView>
 #include <QWidget>
 
 #include "archive/ArchiveState.h"
-
-class QLabel;
-class QPushButton;
-class QRadioButton;
-class QTableView;
 
 namespace quorlane {
 

@@ -133,6 +133,7 @@ void ArchiveDetectionTest::offersWhatLiesBesideTheProgram()
     }
 
     QVERIFY(window.optLang[edition]->isChecked());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Quorlane技能盘修改器 2.0.0"));
     if (opened.isEmpty()) {
         QVERIFY(state.DataPath.empty());
         QCOMPARE(window.officerList()->rowCount(), 0);
