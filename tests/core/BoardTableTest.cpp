@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 
 #include "archive/ArchiveError.h"
 #include "archive/BoardTable.h"
@@ -63,19 +62,25 @@ TEST(BoardTableTest, AnEditedNodeByteLandsAtItsOffsetAlone)
     EXPECT_EQ(testing::ReadWholeFile(archive.dataPath()), expected);
 }
 
-TEST(BoardTableTest, WritesTheWholeTableInOneWriteAfterMakingTheFileWritable)
+TEST(BoardTableTest, MovesTheWholeTableInOneReadAndOneWrite)
 {
     const SampleArchive archive(SampleOptions{Edition::Japanese, 300, 22});
-    const ArchiveState state = openWithBoards(archive);
+    ArchiveState state = archive.open();
+    LocateBoardTable(state);
     testing::FaultyFileAccess access;
     const testing::ScopedFileAccess installed(access);
+    LoadBoards(state);
+    ASSERT_EQ(access.reads().size(), 1u);
+    EXPECT_EQ(access.reads()[0].offset, std::uint64_t(state.BoardTableStart));
+    EXPECT_EQ(access.reads()[0].length, 300u * 392);
+
     SaveFile_UI(state);
     ASSERT_EQ(access.writes().size(), 1u);
     EXPECT_EQ(access.writes()[0].offset, std::uint64_t(state.BoardTableStart));
     EXPECT_EQ(access.writes()[0].length, 300u * 392);
-    EXPECT_EQ(access.calls().front(), FileCall::ResetAttributes);
-    EXPECT_EQ(access.calls()[access.calls().size() - 2], FileCall::Flush);
-    EXPECT_EQ(access.calls().back(), FileCall::Close);
+    const std::vector<FileCall> calls(access.calls().begin() + access.calls().size() - 6, access.calls().end());
+    EXPECT_EQ(calls, (std::vector<FileCall>{FileCall::ResetAttributes, FileCall::Open, FileCall::Size, FileCall::Write,
+                                            FileCall::Flush, FileCall::Close}));
 }
 
 TEST(BoardTableTest, AReadOnlyDataFileIsSavedAndMadeWritable)
@@ -83,11 +88,13 @@ TEST(BoardTableTest, AReadOnlyDataFileIsSavedAndMadeWritable)
     const SampleArchive archive;
     ArchiveState state = openWithBoards(archive);
     state.BoardRecords[0].Nodes[0].NodeBytes[0] = 7;
-    ASSERT_EQ(::chmod(archive.dataPath().c_str(), 0440), 0);
+    using std::filesystem::perms;
+    testing::SetPermissions(archive.dataPath(), perms::owner_read | perms::group_read);
     SaveFile_UI(state);
-    struct stat info {};
-    ASSERT_EQ(::stat(archive.dataPath().c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_TRUE(testing::OwnerCanWrite(archive.dataPath()));
+#ifndef _WIN32
+    EXPECT_EQ(testing::Permissions(archive.dataPath()), perms::owner_read | perms::owner_write | perms::group_read);
+#endif
     EXPECT_EQ(testing::ReadWholeFile(archive.dataPath())[std::size_t(state.BoardTableStart)], 7);
 }
 

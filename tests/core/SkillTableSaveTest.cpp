@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "archive/ArchiveError.h"
@@ -146,11 +145,13 @@ TEST(SkillTableSaveTest, AReadOnlyDataFileIsSavedAndMadeWritableForItsOwner)
     ArchiveState state = archive.open();
     editSomeSlots(state);
     const Bytes before = testing::ReadWholeFile(archive.dataPath());
-    ASSERT_EQ(::chmod(archive.dataPath().c_str(), 0444), 0);
+    using std::filesystem::perms;
+    testing::SetPermissions(archive.dataPath(), perms::owner_read | perms::group_read | perms::others_read);
     SaveOfficerSkills(state);
-    struct stat info {};
-    ASSERT_EQ(::stat(archive.dataPath().c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    EXPECT_TRUE(testing::OwnerCanWrite(archive.dataPath()));
+#ifndef _WIN32
+    EXPECT_EQ(testing::Permissions(archive.dataPath()), perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+#endif
     EXPECT_EQ(testing::ReadWholeFile(archive.dataPath()), writtenOneByOne(before, state));
 }
 

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <system_error>
 
 #include "archive/ArchiveMessages.h"
@@ -65,6 +64,14 @@ TEST_F(SystemFileAccessTest, RefusesAFolder)
     EXPECT_THROW(SystemFileAccess().open(dir.path(), FileMode::Read), std::system_error);
 }
 
+#ifdef _WIN32
+TEST_F(SystemFileAccessTest, ResetAttributesClearsReadOnly)
+{
+    testing::SetPermissions(path, std::filesystem::perms::owner_read);
+    SystemFileAccess().resetAttributes(path);
+    EXPECT_TRUE(testing::OwnerCanWrite(path));
+}
+#else
 struct ModeCase {
     unsigned before;
     unsigned after;
@@ -78,13 +85,12 @@ constexpr ModeCase ModeCases[] = {
 TEST_F(SystemFileAccessTest, ResetAttributesAddsTheOwnersWritePermissionOnly)
 {
     for (const ModeCase& c : ModeCases) {
-        ASSERT_EQ(::chmod(path.c_str(), c.before), 0);
+        testing::SetPermissions(path, std::filesystem::perms(c.before));
         SystemFileAccess().resetAttributes(path);
-        struct stat info {};
-        ASSERT_EQ(::stat(path.c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 07777, c.after) << std::oct << c.before;
+        EXPECT_EQ(testing::Permissions(path), std::filesystem::perms(c.after)) << std::oct << c.before;
     }
 }
+#endif
 
 struct ReasonCase {
     int value;
@@ -100,7 +106,10 @@ TEST(ArchiveMessagesTest, SystemErrorsReadAsChineseReasons)
 {
     for (const ReasonCase& c : ReasonCases) {
         EXPECT_EQ(messages::SystemReason(std::error_code(c.value, std::generic_category())), c.reason);
+#ifndef _WIN32
+        // Off Windows the system's own codes are errno values too.
         EXPECT_EQ(messages::SystemReason(std::error_code(c.value, std::system_category())), c.reason);
+#endif
     }
 }
 

@@ -56,7 +56,7 @@ public:
     const std::vector<FileCall>& calls() const { return calls_; }
     const std::vector<Transfer>& reads() const { return reads_; }
     const std::vector<Transfer>& writes() const { return writes_; }
-    std::vector<std::pair<std::string, FileMode>> opens() const { return opens_; }
+    const std::vector<std::pair<std::string, FileMode>>& opens() const { return opens_; }
 
     std::unique_ptr<OpenFile> open(const std::string& utf8Path, FileMode mode) override
     {

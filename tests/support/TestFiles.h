@@ -70,6 +70,23 @@ inline void ResizeFile(const std::string& path, std::uint64_t length)
     std::filesystem::resize_file(path, length);
 }
 
+// Permissions through std::filesystem, which on Windows maps the write bits to the
+// read-only attribute.
+inline void SetPermissions(const std::string& path, std::filesystem::perms perms)
+{
+    std::filesystem::permissions(path, perms, std::filesystem::perm_options::replace);
+}
+
+inline std::filesystem::perms Permissions(const std::string& path)
+{
+    return std::filesystem::status(path).permissions();
+}
+
+inline bool OwnerCanWrite(const std::string& path)
+{
+    return (Permissions(path) & std::filesystem::perms::owner_write) != std::filesystem::perms::none;
+}
+
 inline std::uint64_t FileLength(const std::string& path)
 {
     return std::filesystem::file_size(path);
