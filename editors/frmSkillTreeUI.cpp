@@ -5,13 +5,13 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 
 #include "app/modMain.h"
 #include "archive/ArchiveError.h"
@@ -64,13 +64,21 @@ frmSkillTreeUI::frmSkillTreeUI(ArchiveState& state, std::int32_t officer, QWidge
     SetWindowIcons(this, "QRN", true);
     CreateCells();
     ShowSkill();
+}
 
-    // Centred on the screen, not on the owner.
-    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen != nullptr) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
+void frmSkillTreeUI::showEvent(QShowEvent* event)
+{
+    // Centred on the screen, not on the owner, frame and all; the frame's size is known
+    // only once the window exists.
+    if (!centred_) {
+        centred_ = true;
+        if (const QScreen* shownOn = screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(shownOn->availableGeometry().center());
+            move(frame.topLeft());
+        }
     }
+    QDialog::showEvent(event);
 }
 
 void frmSkillTreeUI::createControls()

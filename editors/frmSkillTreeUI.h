@@ -35,8 +35,6 @@ public:
     // The slot drawn in each cell, -1 for an empty cell; rebuilt by every ShowSkill.
     const std::array<std::int32_t, BoardCellCount>& CellSlot() const { return cellSlot_; }
 
-    ArchiveState& state() { return state_; }
-
     // The event handlers, public so that tests can run them as the user would.
     void cmdSave_Click();
     void cmdCancel_Click();
@@ -51,6 +49,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void createControls();
@@ -59,6 +58,7 @@ private:
 
     ArchiveState& state_;
     std::array<std::int32_t, BoardCellCount> cellSlot_{};
+    bool centred_ = false;
 };
 
 } // namespace quorlane

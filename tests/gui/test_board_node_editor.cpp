@@ -269,7 +269,9 @@ void BoardNodeEditorTest::editModeShowsAndStoresTheNode()
     QString caption;
     QStringList others;
     bool slotRowEnabled = true;
+    QPoint offCentre;
     QVERIFY(bench.openCell(PartCell, [&](frmEdit2A& editor) {
+        offCentre = editor.frameGeometry().center() - bench.board.frameGeometry().center();
         shown = linkRows(editor);
         caption = editor.windowTitle();
         others << editor.txtEdit[6]->text() << editor.txtEdit[7]->text() << editor.txtEdit[8]->text()
@@ -284,6 +286,7 @@ void BoardNodeEditorTest::editModeShowsAndStoresTheNode()
     QCOMPARE(others, QStringList({"6", "2", "6", "6"}));
     QCOMPARE(caption, QStringLiteral("编辑技能 - 6"));
     QVERIFY(!slotRowEnabled);
+    QVERIFY2(offCentre.manhattanLength() <= 2, "centred on the board window");
 
     const BoardNode expected{{3, 255, 255, 7, 48, 255, 6, 2}};
     QVERIFY(bench.sample.node(0, PartSlot) == expected);

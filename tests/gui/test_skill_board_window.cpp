@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QtTest>
 
@@ -26,6 +27,7 @@
 #include "platform/WindowIcons.h"
 #include "support/MessageRecorder.h"
 #include "BoardFixture.h"
+#include "../support/FaultyFileAccess.h"
 
 using namespace quorlane;
 using quorlane::test::MessageRecorder;
@@ -43,21 +45,6 @@ QString cellText(int slot, std::uint8_t skillId)
 {
     return QString::fromStdString(BoardCellCaption(slot, skillId)).replace("\r\n", "\n");
 }
-
-// Refuses to open any file for writing, as a file that another program holds locked.
-class WriteRefusingAccess final : public FileAccess {
-public:
-    std::unique_ptr<OpenFile> open(const std::string& path, FileMode mode) override
-    {
-        if (mode == FileMode::ReadWrite)
-            throw std::system_error(std::make_error_code(std::errc::permission_denied));
-        return SystemFileAccess().open(path, mode);
-    }
-    void resetAttributes(const std::string& path) override
-    {
-        SystemFileAccess().resetAttributes(path);
-    }
-};
 
 // The main window over a sample archive, opened through its own open command.
 struct OpenedMainWindow {
@@ -303,6 +290,9 @@ void SkillBoardWindowTest::boardCommandOpensTheCurrentOfficer()
             QCOMPARE(board.lID, 1);
             QCOMPARE(board.parentWidget(), static_cast<QWidget*>(&main.window));
             QVERIFY(board.isModal());
+            const QPoint offCentre =
+                board.frameGeometry().center() - board.screen()->availableGeometry().center();
+            QVERIFY2(offCentre.manhattanLength() <= 2, "centred on the screen");
             QCOMPARE(board.CellSlot(), CellSlots(sample.state.BoardRecords[1]));
             asExpected = true;
         });
@@ -447,6 +437,7 @@ void SkillBoardWindowTest::failedSaveShowsTheReasonAndKeepsTheWindow_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::newRow("file refused for writing") << "refused";
+    QTest::newRow("disk takes half the bytes") << "short write";
     QTest::newRow("file cut short since the load") << "truncated";
 }
 
@@ -457,7 +448,11 @@ void SkillBoardWindowTest::failedSaveShowsTheReasonAndKeepsTheWindow()
     SampleBoards sample;
     OpenedMainWindow main(sample);
     main.selectRow(0);
-    WriteRefusingAccess refusing;
+    testing::FaultyFileAccess faulty;
+    if (fault == "refused")
+        faulty.failOn(testing::FileCall::Open, 1, std::errc::permission_denied);
+    else if (fault == "short write")
+        faulty.shortWriteOn(1);
 
     MessageRecorder messages;
     QByteArray before;
@@ -468,12 +463,11 @@ void SkillBoardWindowTest::failedSaveShowsTheReasonAndKeepsTheWindow()
         [&](frmSkillTreeUI& board) {
             sample.node(0, 1).NodeBytes[3] = 9;
             changed = sample.node(0, 1);
-            if (fault == "refused")
-                SetFileAccess(&refusing);
-            else
+            if (fault == "truncated")
                 std::filesystem::resize_file(sample.layout.dataPath,
                                              std::uintmax_t(sample.layout.boardTableStart) + 100);
             before = sample.dataBytes();
+            SetFileAccess(&faulty);
             QTest::mouseClick(board.cmdSave, Qt::LeftButton);
             SetFileAccess(nullptr);
             QApplication::processEvents();
@@ -488,7 +482,8 @@ void SkillBoardWindowTest::failedSaveShowsTheReasonAndKeepsTheWindow()
     QVERIFY(!message.text.isEmpty());
     QVERIFY(message.text != QStringLiteral("保存技能盘界面完毕！"));
     QVERIFY(sample.node(0, 1) == changed);
-    QVERIFY(sample.dataBytes() == before);
+    if (fault != "short write")  // the half that the disk took is there, and reported
+        QVERIFY(sample.dataBytes() == before);
 }
 
 void SkillBoardWindowTest::moveAndRewireChangeExactlyThoseNodes()
