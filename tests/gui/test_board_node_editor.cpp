@@ -22,8 +22,8 @@ using quorlane::test::WithNextModal;
 
 namespace {
 
-constexpr int PartSlot = 6;     // holds the node with links 3, 255, 100, 7, 48, 49
-constexpr int PartCell = 46;    // X 6, Y 2
+constexpr int OddSlot = 6;     // holds the node with links 3, 255, 100, 7, 48, 49
+constexpr int OddCell = 46;    // X 6, Y 2
 constexpr int LastEntry = frmEdit2A::LinkEntryCount - 1;
 
 // How a stored link shows in its box: 49..254 read as no link.
@@ -57,7 +57,7 @@ struct EditorBench {
     static ArchiveState& prepare(SampleBoards& sample, const Tweak& tweak)
     {
         test::PlaceSlotsFrom(sample.board(0), 40);
-        sample.node(0, PartSlot).NodeBytes = {3, 255, 100, 7, 48, 49, 6, 2};
+        sample.node(0, OddSlot).NodeBytes = {3, 255, 100, 7, 48, 49, 6, 2};
         if (tweak)
             tweak(sample);
         return sample.state;
@@ -270,7 +270,7 @@ void BoardNodeEditorTest::editModeShowsAndStoresTheNode()
     QStringList others;
     bool slotRowEnabled = true;
     QPoint offCentre;
-    QVERIFY(bench.openCell(PartCell, [&](frmEdit2A& editor) {
+    QVERIFY(bench.openCell(OddCell, [&](frmEdit2A& editor) {
         offCentre = editor.frameGeometry().center() - bench.board.frameGeometry().center();
         shown = linkRows(editor);
         caption = editor.windowTitle();
@@ -289,8 +289,8 @@ void BoardNodeEditorTest::editModeShowsAndStoresTheNode()
     QVERIFY2(offCentre.manhattanLength() <= 2, "centred on the board window");
 
     const BoardNode expected{{3, 255, 255, 7, 48, 255, 6, 2}};
-    QVERIFY(bench.sample.node(0, PartSlot) == expected);
-    QCOMPARE(bench.board.CellSlot()[PartCell], PartSlot);
+    QVERIFY(bench.sample.node(0, OddSlot) == expected);
+    QCOMPARE(bench.board.CellSlot()[OddCell], OddSlot);
 }
 
 void BoardNodeEditorTest::overlappingCellOpensTheHigherSlot()
@@ -299,11 +299,11 @@ void BoardNodeEditorTest::overlappingCellOpensTheHigherSlot()
         sample.node(0, 20).NodeBytes[6] = 6;  // slot 20 onto slot 6's cell
         sample.node(0, 20).NodeBytes[7] = 2;
     });
-    QCOMPARE(bench.board.CellSlot()[PartCell], 20);
+    QCOMPARE(bench.board.CellSlot()[OddCell], 20);
 
     QString caption;
     Shown shown;
-    QVERIFY(bench.openCell(PartCell, [&](frmEdit2A& editor) {
+    QVERIFY(bench.openCell(OddCell, [&](frmEdit2A& editor) {
         caption = editor.windowTitle();
         shown = linkRows(editor);
         QCOMPARE(editor.txtEdit[8]->text(), QStringLiteral("20"));
@@ -343,7 +343,7 @@ void BoardNodeEditorTest::pastedLinkTexts()
     EditorBench bench;
     QString shownText;
     int shownEntry = -2;
-    QVERIFY(bench.openCell(PartCell, [&](frmEdit2A& editor) {
+    QVERIFY(bench.openCell(OddCell, [&](frmEdit2A& editor) {
         replaceText(editor.txtEdit[0], text);
         shownText = editor.txtEdit[0]->text();
         shownEntry = editor.cmb[0]->currentIndex();
@@ -351,14 +351,14 @@ void BoardNodeEditorTest::pastedLinkTexts()
     }));
     QCOMPARE(shownText, box);
     QCOMPARE(shownEntry, entry);
-    QCOMPARE(int(bench.sample.node(0, PartSlot).NodeBytes[0]), stored);
+    QCOMPARE(int(bench.sample.node(0, OddSlot).NodeBytes[0]), stored);
 }
 
 void BoardNodeEditorTest::typedLinkKeysKeepTheCaretAtTheEnd()
 {
     EditorBench bench;
     QStringList seen;
-    QVERIFY(bench.openCell(PartCell, [&](frmEdit2A& editor) {
+    QVERIFY(bench.openCell(OddCell, [&](frmEdit2A& editor) {
         QLineEdit* box = editor.txtEdit[3];
         const auto look = [&] {
             seen << QStringLiteral("%1|%2|%3")
@@ -388,7 +388,7 @@ void BoardNodeEditorTest::listsAndProgramWritesRaiseTheRules()
 {
     EditorBench bench;
     QStringList seen;
-    QVERIFY(bench.openCell(PartCell, [&](frmEdit2A& editor) {
+    QVERIFY(bench.openCell(OddCell, [&](frmEdit2A& editor) {
         const auto look = [&](int k) {
             seen << editor.txtEdit[k]->text() + "|" + QString::number(editor.cmb[k]->currentIndex());
         };
@@ -417,7 +417,7 @@ void BoardNodeEditorTest::enteringABoxSelectsItsText()
 {
     EditorBench bench;
     QStringList selected;
-    QVERIFY(bench.openCell(PartCell, [&](frmEdit2A& editor) {
+    QVERIFY(bench.openCell(OddCell, [&](frmEdit2A& editor) {
         QTest::mouseClick(editor.txtEdit[4], Qt::LeftButton, {}, QPoint(3, 5));
         QApplication::processEvents();
         selected << editor.txtEdit[4]->selectedText();
@@ -511,7 +511,7 @@ void BoardNodeEditorTest::choosingAnotherSlotDiscardsEditedLinks()
     QVERIFY(bench.openCell(0, [&](frmEdit2A& editor) {
         replaceText(editor.txtEdit[0], QStringLiteral("30"));
         editor.cmb[4]->setCurrentIndex(11);
-        editor.cmb[8]->setCurrentIndex(PartSlot);
+        editor.cmb[8]->setCurrentIndex(OddSlot);
         afterSix = linkRows(editor);
         replaceText(editor.txtEdit[8], QStringLiteral("0"));
         afterZero = linkRows(editor);
@@ -527,20 +527,20 @@ void BoardNodeEditorTest::appliedMoveEmptiesTheOldCell()
     EditorBench bench;
     const OfficerBoard before = bench.sample.board(0);
     QVERIFY(bench.openCell(0, [&](frmEdit2A& editor) {
-        editor.cmb[8]->setCurrentIndex(PartSlot);
+        editor.cmb[8]->setCurrentIndex(OddSlot);
         replaceText(editor.txtEdit[4], QStringLiteral("9"));
         QTest::mouseClick(editor.cmdSet, Qt::LeftButton);
     }));
 
-    QCOMPARE(bench.board.CellSlot()[0], PartSlot);
+    QCOMPARE(bench.board.CellSlot()[0], OddSlot);
     QVERIFY(bench.board.lbl[0]->autoFillBackground());
     QCOMPARE(bench.board.lbl[0]->text().split('\n').first(), QStringLiteral("6"));
-    QCOMPARE(bench.board.CellSlot()[PartCell], -1);
-    QVERIFY(bench.board.lbl[PartCell]->text().isEmpty());
-    QVERIFY(!bench.board.lbl[PartCell]->autoFillBackground());
+    QCOMPARE(bench.board.CellSlot()[OddCell], -1);
+    QVERIFY(bench.board.lbl[OddCell]->text().isEmpty());
+    QVERIFY(!bench.board.lbl[OddCell]->autoFillBackground());
 
     OfficerBoard expected = before;
-    expected.Nodes[PartSlot].NodeBytes = {3, 255, 255, 7, 9, 255, 0, 0};
+    expected.Nodes[OddSlot].NodeBytes = {3, 255, 255, 7, 9, 255, 0, 0};
     QVERIFY(bench.sample.board(0) == expected);
 }
 
@@ -566,8 +566,8 @@ void BoardNodeEditorTest::cancelStoresNothing_data()
     QTest::addColumn<int>("cell");
     QTest::addColumn<bool>("closeBox");
 
-    QTest::newRow("edit mode, cmdCancel") << PartCell << false;
-    QTest::newRow("edit mode, close box") << PartCell << true;
+    QTest::newRow("edit mode, cmdCancel") << OddCell << false;
+    QTest::newRow("edit mode, close box") << OddCell << true;
     QTest::newRow("move mode, cmdCancel") << 0 << false;
     QTest::newRow("move mode, close box") << 159 << true;
 }
@@ -609,7 +609,7 @@ void BoardNodeEditorTest::enterAndEscape()
 {
     EditorBench bench;
     bool openAfterKeys = false;
-    QVERIFY(bench.openCell(PartCell, [&](frmEdit2A& editor) {
+    QVERIFY(bench.openCell(OddCell, [&](frmEdit2A& editor) {
         QTest::mouseClick(editor.txtEdit[1], Qt::LeftButton);
         QApplication::processEvents();
         QTest::keyClicks(editor.txtEdit[1], "9");
@@ -622,7 +622,7 @@ void BoardNodeEditorTest::enterAndEscape()
         QTest::keyClick(editor.cmdSet, Qt::Key_Return);
     }));
     QVERIFY(openAfterKeys);
-    QCOMPARE(int(bench.sample.node(0, PartSlot).NodeBytes[1]), 9);
+    QCOMPARE(int(bench.sample.node(0, OddSlot).NodeBytes[1]), 9);
 }
 
 QTEST_MAIN(BoardNodeEditorTest)
