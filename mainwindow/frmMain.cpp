@@ -186,14 +186,26 @@ void frmMain::createControls()
             [this] { applyColumnWidths(); });
 }
 
+namespace {
+// The list's current row, when it is one of the selected rows: a row the user deselected
+// with Ctrl, or whose selection a click on empty space cleared, is no row to act on.
+std::optional<int> currentSelectedRow(const QTableView& list)
+{
+    const QModelIndex current = list.currentIndex();
+    if (!current.isValid() || !list.selectionModel()->isRowSelected(current.row(), QModelIndex()))
+        return std::nullopt;
+    return current.row();
+}
+} // namespace
+
 std::optional<std::int32_t> frmMain::selectedOfficer() const
 {
-    const QModelIndex current = lstMain->currentIndex();
-    if (!current.isValid())
+    const std::optional<int> row = currentSelectedRow(*lstMain);
+    if (!row)
         return std::nullopt;
     bool ok = false;
     const int officer =
-        officerList_->index(current.row(), OfficerListModel::IndexColumn).data().toString().toInt(&ok);
+        officerList_->index(*row, OfficerListModel::IndexColumn).data().toString().toInt(&ok);
     if (!ok)
         return std::nullopt;
     return officer;
@@ -201,10 +213,10 @@ std::optional<std::int32_t> frmMain::selectedOfficer() const
 
 QString frmMain::selectedOfficerName() const
 {
-    const QModelIndex current = lstMain->currentIndex();
-    if (!current.isValid())
+    const std::optional<int> row = currentSelectedRow(*lstMain);
+    if (!row)
         return {};
-    return officerList_->index(current.row(), OfficerListModel::NameColumn).data().toString();
+    return officerList_->index(*row, OfficerListModel::NameColumn).data().toString();
 }
 
 void frmMain::Form_Load()

@@ -30,7 +30,7 @@ public:
     OfficerListModel* officerList() { return officerList_; }
 
     // The officer index of the list's current row, read back from the row's text;
-    // nullopt when the list has no current row.
+    // nullopt when the list has no current row or that row is not selected.
     std::optional<std::int32_t> selectedOfficer() const;
     // The text of the current row's name column (empty without a current row).
     QString selectedOfficerName() const;

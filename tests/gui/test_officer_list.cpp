@@ -148,6 +148,23 @@ void OfficerListTest::withoutCurrentRowClicksAndCommandsDoNothing()
     window.lstMain_Click();
     QCOMPARE(window.lblOffset->text(), caption);
 
+    // A row selected, then cleared by a click on empty space, or deselected with Ctrl:
+    // it stays the current row but is no row to act on.
+    clickRow(window, 1);
+    QCOMPARE(window.selectedOfficer(), std::optional<std::int32_t>(1));
+    QTest::mouseClick(window.lstMain->viewport(), Qt::LeftButton, {},
+                      QPoint(20, window.lstMain->viewport()->height() - 5));
+    QVERIFY(!window.selectedOfficer().has_value());
+    clickRow(window, 2);
+    const QRect row2 = window.lstMain->visualRect(window.officerList()->index(2, 1));
+    QTest::mouseClick(window.lstMain->viewport(), Qt::LeftButton, Qt::ControlModifier, row2.center());
+    QCOMPARE(window.lstMain->currentIndex().row(), 2);
+    QVERIFY(!window.selectedOfficer().has_value());
+    QVERIFY(window.selectedOfficerName().isEmpty());
+    const QString afterClicks = window.lblOffset->text();
+    window.lstMain_Click();
+    QCOMPARE(window.lblOffset->text(), afterClicks);
+
     for (QPushButton* command : {window.cmdEdit, window.cmdEditSkillTreeUI}) {
         ModalAnswerer answerer([](QWidget* modal) { modal->close(); }, 300);
         QTest::mouseClick(command, Qt::LeftButton);
