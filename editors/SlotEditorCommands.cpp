@@ -1,9 +1,86 @@
 #include "editors/SlotEditorCommands.h"
 
+#include <cstdint>
+#include <optional>
+
+#include <QAbstractItemModel>
+#include <QItemSelectionModel>
+#include <QPointer>
+#include <QString>
+#include <QTableView>
+
+#include "archive/ArchiveState.h"
+#include "editors/frmEdit.h"
+#include "mainwindow/frmMain.h"
+#include "platform/ModalShow.h"
+
 namespace quorlane {
 
-void OpenSlotEditorForRow(frmMain&) {}
-void OpenSlotEditorForSelection(frmMain&) {}
-void UnloadSlotEditor() {}
+namespace {
+
+// The editor while it is loaded; it loads for one showing and unloads when it closes.
+QPointer<frmEdit>& loadedEditor()
+{
+    static QPointer<frmEdit> editor;
+    return editor;
+}
+
+// The current row's officer, when there is a current row whose officer has a record.
+std::optional<std::int32_t> currentOfficer(const frmMain& main)
+{
+    const std::optional<std::int32_t> officer = main.selectedOfficer();
+    if (!officer || *officer < 0
+        || *officer >= static_cast<std::int64_t>(main.state().SkillRecords.size()))
+        return std::nullopt;
+    return officer;
+}
+
+QString singleTitle(const frmMain& main)
+{
+    return QStringLiteral("编辑技能 - ") + main.selectedOfficerName();
+}
+
+// Loads the editor on `officer`, titles it, shows it modally over the main window and
+// unloads it once it has closed.
+void showSlotEditor(frmMain& main, std::int32_t officer, const QString& title)
+{
+    const QPointer<frmEdit> editor = new frmEdit(main, officer);
+    loadedEditor() = editor;
+    editor->setWindowTitle(title);
+    ShowModal(*editor, &main);
+    delete editor.data();  // null when the main window went first and took it along
+}
+
+} // namespace
+
+void OpenSlotEditorForRow(frmMain& main)
+{
+    const std::optional<std::int32_t> officer = currentOfficer(main);
+    if (!officer)
+        return;
+    showSlotEditor(main, *officer, singleTitle(main));
+}
+
+void OpenSlotEditorForSelection(frmMain& main)
+{
+    const std::optional<std::int32_t> officer = currentOfficer(main);
+    if (!officer)
+        return;
+    const QItemSelectionModel& selection = *main.lstMain->selectionModel();
+    const int rows = main.lstMain->model()->rowCount();
+    int selected = 0;
+    for (int row = 0; row < rows && selected < 2; ++row) {
+        if (selection.isRowSelected(row, QModelIndex()))
+            ++selected;
+    }
+    showSlotEditor(main, *officer,
+                   selected < 2 ? singleTitle(main) : QStringLiteral("批量编辑技能"));
+}
+
+void UnloadSlotEditor()
+{
+    if (frmEdit* editor = loadedEditor())
+        editor->reject();  // closes it as the close box does; its opener then unloads it
+}
 
 } // namespace quorlane

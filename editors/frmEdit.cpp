@@ -1,0 +1,347 @@
+#include "editors/frmEdit.h"
+
+#include <optional>
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStringList>
+#include <QTableView>
+#include <QTimer>
+
+#include "archive/ArchiveState.h"
+#include "editors/BoxNumber.h"
+#include "mainwindow/OfficerListModel.h"
+#include "mainwindow/frmMain.h"
+#include "names/EntryTexts.h"
+#include "names/SkillNames.h"
+#include "platform/Twips.h"
+
+namespace quorlane {
+
+namespace {
+
+constexpr int ClientWidth = 9750;
+constexpr int ClientHeight = 7695;
+
+// Row 0 as designed; every other row is a copy of it, moved down and across.
+constexpr QRect LabelZero{240, 300, 705, 210};    // left, top, width, height in twips
+constexpr QRect ListZero{1080, 240, 1455, 315};
+constexpr QRect BoxZero{2520, 240, 495, 315};
+constexpr int RowsPerColumn = 20;
+constexpr int RowStep = 330;
+constexpr int ColumnStep = 3300;
+
+const QColor TextBlue(0, 0, 255);
+const QString Highlight = QStringLiteral("background-color: rgb(255, 255, 0); color: rgb(0, 0, 255);");
+
+QString objectNameOf(const char* array, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
+}
+
+QRect pixelsOf(const QRect& twips)
+{
+    return TwipsRect(twips.x(), twips.y(), twips.width(), twips.height());
+}
+
+// Where element `index` of a row array lies: its row-0 counterpart moved down 330 twips
+// a line, and 3300 twips across for each column of 20 rows.
+QRect placeOfRow(const QRect& zero, int index)
+{
+    const int column = index / RowsPerColumn;
+    const int line = index % RowsPerColumn;
+    return pixelsOf(zero.translated(ColumnStep * column, RowStep * line));
+}
+
+// The 66 entries every list holds, entry k for skill id k, built once for the program.
+const QStringList& skillEntries()
+{
+    static const QStringList entries = [] {
+        QStringList texts;
+        texts.reserve(SkillNameCount);
+        for (int id = 0; id < SkillNameCount; ++id)
+            texts.append(QString::fromStdString(
+                NumberedEntry(id, SkillName(static_cast<std::uint8_t>(id)))));
+        return texts;
+    }();
+    return entries;
+}
+
+QFont formFont(const char* family)
+{
+    QFont font{QString::fromLatin1(family)};
+    font.setPointSizeF(8.25);
+    return font;
+}
+
+void setTextColour(QWidget& widget, const QColor& colour)
+{
+    QPalette palette = widget.palette();
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, colour);
+    widget.setPalette(palette);
+}
+
+} // namespace
+
+frmEdit::frmEdit(frmMain& main, std::int32_t mainSelected)
+    : QDialog(&main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                         | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      main_(main), state_(main.state()), mainSelected_(mainSelected)
+{
+    setObjectName(QStringLiteral("frmEdit"));
+    setFixedSize(TwipsSize(ClientWidth, ClientHeight));
+    setFont(formFont("Tahoma"));
+    // SetWindowIcons(this, "QRN", true) belongs here, first of all, once app/ has it.
+
+    SlotChanged.fill(true);  // while the rows are filled nothing counts as an edit
+    designRowZero();
+    designButtons();
+    CreateSlotRows(SlotCount);
+    FillSlotLists();
+    SlotChanged.fill(false);
+
+    setFocusOrder();
+    cmdCancel->setFocus();
+}
+
+void frmEdit::designRowZero()
+{
+    QLabel* label = new QLabel(QStringLiteral("技能 0"), this);
+    label->setObjectName(objectNameOf("lblCap", 0));
+    label->setGeometry(pixelsOf(LabelZero));
+    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    label->setFont(formFont("Times New Roman"));
+    setTextColour(*label, TextBlue);
+
+    QComboBox* list = new QComboBox(this);
+    list->setObjectName(objectNameOf("cmb", 0));
+    list->setGeometry(pixelsOf(ListZero));
+    setTextColour(*list, TextBlue);
+
+    QLineEdit* box = new QLineEdit(QStringLiteral("0"), this);
+    box->setObjectName(objectNameOf("txtEdit", 0));
+    box->setGeometry(pixelsOf(BoxZero));
+    box->setAlignment(Qt::AlignCenter);
+    setTextColour(*box, TextBlue);
+
+    lblCap[0] = label;
+    cmb[0] = list;
+    txtEdit[0] = box;
+}
+
+void frmEdit::designButtons()
+{
+    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(TwipsRect(7080, 7200, 1215, 375));
+
+    cmdSet = new QPushButton(QStringLiteral("编辑数据"), this);
+    cmdSet->setObjectName(QStringLiteral("cmdSet"));
+    cmdSet->setGeometry(TwipsRect(8400, 7200, 1215, 375));
+
+    // Neither button answers Enter; Escape is kept from the dialog in keyPressEvent.
+    for (QPushButton* button : {cmdCancel, cmdSet}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    connect(cmdCancel, &QPushButton::clicked, this, &frmEdit::cmdCancelClick);
+    connect(cmdSet, &QPushButton::clicked, this, &frmEdit::cmdSetClick);
+
+    // A grey rule three pixels thick above the buttons, running past the right edge.
+    Line1 = new QFrame(this);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->setGeometry(0, TwipsToPixels(7080) - 1, TwipsToPixels(10320) + 1, 3);
+    Line1->setAutoFillBackground(true);
+    QPalette grey = Line1->palette();
+    grey.setColor(QPalette::Window, QColor(128, 128, 128));
+    Line1->setPalette(grey);
+}
+
+void frmEdit::CreateSlotRows(int count)
+{
+    const QLabel& labelZero = *lblCap[0];
+    const QComboBox& listZero = *cmb[0];
+    const QLineEdit& boxZero = *txtEdit[0];
+    for (int i = 1; i < count; ++i) {
+        QLabel* label = new QLabel(QStringLiteral("技能 %1").arg(i), this);
+        label->setObjectName(objectNameOf("lblCap", i));
+        label->setAlignment(labelZero.alignment());
+        label->setFont(labelZero.font());
+        label->setPalette(labelZero.palette());
+        label->setGeometry(placeOfRow(LabelZero, i));
+
+        QComboBox* list = new QComboBox(this);
+        list->setObjectName(objectNameOf("cmb", i));
+        list->setPalette(listZero.palette());
+        list->setGeometry(placeOfRow(ListZero, i));
+
+        QLineEdit* box = new QLineEdit(QStringLiteral("0"), this);
+        box->setObjectName(objectNameOf("txtEdit", i));
+        box->setAlignment(boxZero.alignment());
+        box->setPalette(boxZero.palette());
+        box->setGeometry(placeOfRow(BoxZero, i));
+
+        lblCap[i] = label;
+        cmb[i] = list;
+        txtEdit[i] = box;
+    }
+    for (int i = 0; i < count; ++i) {
+        lblCap[i]->setBuddy(cmb[i]);  // screen readers name the list after its caption
+        connect(cmb[i], &QComboBox::currentIndexChanged, this, [this, i] { cmbClick(i); });
+        connect(txtEdit[i], &QLineEdit::textChanged, this, [this, i] { txtEditChange(i); });
+        txtEdit[i]->installEventFilter(this);
+    }
+}
+
+void frmEdit::FillSlotLists()
+{
+    const OfficerSkills& record = state_.SkillRecords.at(static_cast<std::size_t>(mainSelected_));
+    for (int i = 0; i < SlotCount; ++i) {
+        QComboBox* list = cmb[i];
+        {
+            // Filling an empty list makes its first entry current. That is not a choice:
+            // the list starts with none, so that selecting the officer's id below is a
+            // change whatever the id, and its Click fills the box.
+            const QSignalBlocker quiet(list);
+            list->addItems(skillEntries());
+            list->setCurrentIndex(-1);
+        }
+        const std::uint8_t id = record.Slots[static_cast<std::size_t>(i)];
+        if (id < SkillNameCount)
+            list->setCurrentIndex(id);
+        else
+            txtEdit[i]->setText(QString::number(id));  // no entry for it: the box alone shows it
+    }
+}
+
+void frmEdit::setFocusOrder()
+{
+    QWidget* previous = cmdCancel;
+    const auto follow = [&previous](QWidget* next) {
+        setTabOrder(previous, next);
+        previous = next;
+    };
+    follow(cmdSet);
+    for (int i = 0; i < SlotCount; ++i) {
+        follow(cmb[i]);
+        follow(txtEdit[i]);
+    }
+}
+
+void frmEdit::cmbClick(int index)
+{
+    const int id = cmb[index]->currentIndex();
+    if (id < 0)
+        return;
+    // Writing the text the box already holds would raise nothing; skip it outright so
+    // that the digits being typed keep their caret. A rewrite leaves the caret at the end.
+    const QString text = QString::number(id);
+    if (txtEdit[index]->text() != text)
+        txtEdit[index]->setText(text);
+    markRow(index);
+}
+
+void frmEdit::txtEditChange(int index)
+{
+    const std::optional<double> value = ParseBoxNumber(txtEdit[index]->text().toStdString());
+    if (!value || *value < 0 || *value > SkillNameCount - 1)
+        return;  // stays in the box as typed; the list keeps its id
+    cmb[index]->setCurrentIndex(static_cast<int>(RoundHalfEven(*value)));
+    markRow(index);
+}
+
+void frmEdit::txtEditGotFocus(int index)
+{
+    QLineEdit* box = txtEdit[index];
+    box->selectAll();
+    // A click places the caret after the focus has arrived; select again once it has.
+    QTimer::singleShot(0, box, [box] { box->selectAll(); });
+}
+
+void frmEdit::markRow(int index)
+{
+    if (SlotChanged[static_cast<std::size_t>(index)])
+        return;
+    cmb[index]->setStyleSheet(Highlight);
+    txtEdit[index]->setStyleSheet(Highlight);
+    SlotChanged[static_cast<std::size_t>(index)] = true;
+}
+
+void frmEdit::cmdSetClick()
+{
+    ApplySlotEdits();
+    accept();
+}
+
+void frmEdit::cmdCancelClick()
+{
+    reject();
+}
+
+void frmEdit::ApplySlotEdits()
+{
+    // Rows are taken by position: the row at position r shows officer r.
+    const QAbstractItemModel& list = *main_.lstMain->model();
+    const QItemSelectionModel& selection = *main_.lstMain->selectionModel();
+    OfficerListModel& cells = *main_.officerList();
+    const int rows = list.rowCount();
+    const int officers = static_cast<int>(state_.SkillRecords.size());
+    for (int row = 0; row < rows && row < officers; ++row) {
+        if (!selection.isRowSelected(row, QModelIndex()))
+            continue;
+        OfficerSkills& record = state_.SkillRecords[static_cast<std::size_t>(row)];
+        for (int slot = 0; slot < SlotCount; ++slot) {
+            if (!SlotChanged[static_cast<std::size_t>(slot)])
+                continue;
+            record.Slots[static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(cmb[slot]->currentIndex());
+            cells.SlotCellsChanged(row, slot);
+        }
+    }
+}
+
+bool frmEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        for (int i = 0; i < SlotCount; ++i) {
+            if (watched == txtEdit[i]) {
+                txtEditGotFocus(i);
+                break;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();  // the editor closes by its buttons and its close box only
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmEdit::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (centred_)
+        return;
+    centred_ = true;
+    if (const QScreen* screen = main_.screen()) {
+        const QRect frame = frameGeometry();
+        move(screen->geometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+    }
+}
+
+} // namespace quorlane
