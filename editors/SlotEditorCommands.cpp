@@ -26,7 +26,7 @@ QPointer<frmEdit>& loadedEditor()
 }
 
 // The current row's officer, when there is a current row whose officer has a record.
-std::optional<std::int32_t> currentOfficer(const frmMain& main)
+std::optional<std::int32_t> currentOfficer(frmMain& main)
 {
     const std::optional<std::int32_t> officer = main.selectedOfficer();
     if (!officer || *officer < 0

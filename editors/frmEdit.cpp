@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "app/modMain.h"
 #include "archive/ArchiveState.h"
 #include "editors/BoxNumber.h"
 #include "mainwindow/OfficerListModel.h"
@@ -99,10 +100,10 @@ frmEdit::frmEdit(frmMain& main, std::int32_t mainSelected)
                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       main_(main), state_(main.state()), mainSelected_(mainSelected)
 {
+    SetWindowIcons(this, "QRN", true);
     setObjectName(QStringLiteral("frmEdit"));
     setFixedSize(TwipsSize(ClientWidth, ClientHeight));
     setFont(formFont("Tahoma"));
-    // SetWindowIcons(this, "QRN", true) belongs here, first of all, once app/ has it.
 
     SlotChanged.fill(true);  // while the rows are filled nothing counts as an edit
     designRowZero();

@@ -1,0 +1,81 @@
+#pragma once
+
+// A main window over officers held in memory only, with the list built as the open
+// command builds it, for the windows that edit the loaded tables. Officer k's slot s
+// holds DefaultSlot(k, s) unless a test writes another byte.
+//
+//     OfficerTable table(6);
+//     table.state.SkillRecords[2].Slots[7] = 200;
+//     table.rebuildList();
+//     table.selectRows({1, 3, 4}, 3);
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include <QItemSelectionModel>
+#include <QTableView>
+
+#include "archive/ArchiveState.h"
+#include "mainwindow/OfficerListModel.h"
+#include "mainwindow/frmMain.h"
+
+namespace quorlane::test {
+
+class OfficerTable {
+public:
+    explicit OfficerTable(int officers)
+    {
+        state.OfficerCount = officers;
+        state.Locators.resize(static_cast<std::size_t>(officers));
+        state.SkillRecords.resize(static_cast<std::size_t>(officers));
+        for (int k = 0; k < officers; ++k) {
+            auto& bytes = state.SkillRecords[static_cast<std::size_t>(k)].Slots;
+            for (int s = 0; s < OfficerSkillsSize; ++s)
+                bytes[static_cast<std::size_t>(s)] = DefaultSlot(k, s);
+        }
+        rebuildList();
+    }
+
+    // Ids 0..65 all over the table, different in every officer; bytes 49..51 above 65.
+    static std::uint8_t DefaultSlot(int officer, int slot)
+    {
+        if (slot >= SlotCount)
+            return static_cast<std::uint8_t>(200 + slot);
+        return static_cast<std::uint8_t>((officer * 11 + slot * 7) % 66);
+    }
+
+    // The list as the open command leaves it: 51 columns, one row per officer, enabled.
+    void rebuildList()
+    {
+        main.officerList()->Clear();
+        main.officerList()->BuildColumns();
+        main.officerList()->FillOfficerList();
+        main.lstMain->setEnabled(true);
+    }
+
+    // Selects exactly these rows, with `current` as the list's current row.
+    void selectRows(std::initializer_list<int> rows, int current)
+    {
+        QItemSelectionModel& selection = *main.lstMain->selectionModel();
+        selection.clear();
+        for (const int row : rows)
+            selection.select(main.officerList()->index(row, 0),
+                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selection.setCurrentIndex(main.officerList()->index(current, 0),
+                                  QItemSelectionModel::NoUpdate);
+    }
+
+    std::vector<OfficerSkills> records() const { return state.SkillRecords; }
+
+    // What the list shows in the cell of `slot` in `row`.
+    QString cell(int row, int slot)
+    {
+        return main.officerList()->index(row, OfficerListModel::SlotColumn(slot)).data().toString();
+    }
+
+    ArchiveState state;
+    frmMain main{state};
+};
+
+} // namespace quorlane::test
