@@ -9,6 +9,7 @@
 //     table.rebuildList();
 //     table.selectRows({1, 3, 4}, 3);
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -66,7 +67,15 @@ public:
                                   QItemSelectionModel::NoUpdate);
     }
 
-    std::vector<OfficerSkills> records() const { return state.SkillRecords; }
+    // Every officer's 52 bytes, for comparing whole tables.
+    using Record = std::array<std::uint8_t, OfficerSkillsSize>;
+    std::vector<Record> records() const
+    {
+        std::vector<Record> bytes;
+        for (const OfficerSkills& record : state.SkillRecords)
+            bytes.push_back(record.Slots);
+        return bytes;
+    }
 
     // What the list shows in the cell of `slot` in `row`.
     QString cell(int row, int slot)
