@@ -1,15 +1,16 @@
 #include "editors/SlotEditorCommands.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
-#include <QAbstractItemModel>
-#include <QItemSelectionModel>
 #include <QPointer>
 #include <QString>
 #include <QTableView>
 
 #include "archive/ArchiveState.h"
+#include "editors/ListSelection.h"
 #include "editors/frmEdit.h"
 #include "mainwindow/frmMain.h"
 #include "platform/ModalShow.h"
@@ -66,13 +67,8 @@ void OpenSlotEditorForSelection(frmMain& main)
     const std::optional<std::int32_t> officer = currentOfficer(main);
     if (!officer)
         return;
-    const QItemSelectionModel& selection = *main.lstMain->selectionModel();
-    const int rows = main.lstMain->model()->rowCount();
-    int selected = 0;
-    for (int row = 0; row < rows && selected < 2; ++row) {
-        if (selection.isRowSelected(row, QModelIndex()))
-            ++selected;
-    }
+    const std::vector<bool> rows = SelectedRows(*main.lstMain->selectionModel());
+    const auto selected = std::count(rows.begin(), rows.end(), true);
     showSlotEditor(main, *officer,
                    selected < 2 ? singleTitle(main) : QStringLiteral("批量编辑技能"));
 }

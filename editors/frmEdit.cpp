@@ -1,13 +1,13 @@
 #include "editors/frmEdit.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
-#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFrame>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +21,7 @@
 #include "app/modMain.h"
 #include "archive/ArchiveState.h"
 #include "editors/BoxNumber.h"
+#include "editors/ListSelection.h"
 #include "mainwindow/OfficerListModel.h"
 #include "mainwindow/frmMain.h"
 #include "names/EntryTexts.h"
@@ -293,20 +294,18 @@ void frmEdit::cmdCancelClick()
 void frmEdit::ApplySlotEdits()
 {
     // Rows are taken by position: the row at position r shows officer r.
-    const QAbstractItemModel& list = *main_.lstMain->model();
-    const QItemSelectionModel& selection = *main_.lstMain->selectionModel();
+    const std::vector<bool> selected = SelectedRows(*main_.lstMain->selectionModel());
     OfficerListModel& cells = *main_.officerList();
-    const int rows = list.rowCount();
-    const int officers = static_cast<int>(state_.SkillRecords.size());
-    for (int row = 0; row < rows && row < officers; ++row) {
-        if (!selection.isRowSelected(row, QModelIndex()))
+    const std::size_t rows = std::min(selected.size(), state_.SkillRecords.size());
+    for (std::size_t row = 0; row < rows; ++row) {
+        if (!selected[row])
             continue;
-        OfficerSkills& record = state_.SkillRecords[static_cast<std::size_t>(row)];
+        OfficerSkills& record = state_.SkillRecords[row];
         for (int slot = 0; slot < SlotCount; ++slot) {
             if (!SlotChanged[static_cast<std::size_t>(slot)])
                 continue;
             record.Slots[static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(cmb[slot]->currentIndex());
-            cells.SlotCellsChanged(row, slot);
+            cells.SlotCellsChanged(static_cast<int>(row), slot);
         }
     }
 }
