@@ -97,6 +97,7 @@ private slots:
     void doubleClickOpensTheRow();
     void doubleClickWithSeveralSelectedWritesToAll();
     void oneOfficerAfterAnother();
+    void nothingOpensWithoutCurrentRow_data();
     void nothingOpensWithoutCurrentRow();
     void opensModalCentredWithFocusOnCancel();
     void getsItsIcons();
@@ -115,7 +116,6 @@ void SlotEditorOpeningTest::cmdEditTitles_data()
     QTest::addColumn<bool>("batch");
 
     QTest::newRow("one row") << QList<int>{4} << 4 << false;
-    QTest::newRow("current row not selected, one other") << QList<int>{2} << 4 << false;
     QTest::newRow("two rows") << QList<int>{1, 4} << 4 << true;
     QTest::newRow("three rows, current in the middle") << QList<int>{0, 3, 5} << 3 << true;
 }
@@ -202,18 +202,32 @@ void SlotEditorOpeningTest::oneOfficerAfterAnother()
     QVERIFY(second.opened.boxes == boxesOf(table, 5));
 }
 
+void SlotEditorOpeningTest::nothingOpensWithoutCurrentRow_data()
+{
+    QTest::addColumn<bool>("otherRowsSelected");
+    QTest::newRow("no current row") << false;
+    QTest::newRow("current row deselected, others selected") << true;
+}
+
 void SlotEditorOpeningTest::nothingOpensWithoutCurrentRow()
 {
+    QFETCH(bool, otherRowsSelected);
     OfficerTable table(3);
-    table.main.lstMain->selectionModel()->clear();
-    QVERIFY(!table.main.lstMain->currentIndex().isValid());
+    if (otherRowsSelected)
+        table.selectRows({1, 2}, 0);
+    else
+        table.main.lstMain->selectionModel()->clear();
+    const auto before = table.records();
 
     ModalAnswerer answerer([](QWidget* modal) { modal->close(); }, 200);
     OpenSlotEditorForRow(table.main);
     OpenSlotEditorForSelection(table.main);
+    table.main.lstMain_DblClick();
+    table.main.cmdEdit_Click();
     QTest::qWait(300);
     QVERIFY(!answerer.answered());
     QVERIFY(table.main.findChild<frmEdit*>() == nullptr);
+    QVERIFY(table.records() == before);
 }
 
 void SlotEditorOpeningTest::opensModalCentredWithFocusOnCancel()
