@@ -11,12 +11,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QTableView>
-#include <QTimer>
 
 #include "app/modMain.h"
 #include "archive/ArchiveState.h"
@@ -110,6 +110,7 @@ frmEdit::frmEdit(frmMain& main, std::int32_t mainSelected)
     designRowZero();
     designButtons();
     CreateSlotRows(SlotCount);
+    wireRows();
     FillSlotLists();
     SlotChanged.fill(false);
 
@@ -198,8 +199,16 @@ void frmEdit::CreateSlotRows(int count)
         cmb[i] = list;
         txtEdit[i] = box;
     }
-    for (int i = 0; i < count; ++i) {
-        lblCap[i]->setBuddy(cmb[i]);  // screen readers name the list after its caption
+}
+
+void frmEdit::wireRows()
+{
+    for (int i = 0; i < SlotCount; ++i) {
+        // The list and the box have no caption of their own: they go by their row's.
+        lblCap[i]->setBuddy(cmb[i]);
+        cmb[i]->setAccessibleName(lblCap[i]->text());
+        txtEdit[i]->setAccessibleName(lblCap[i]->text());
+
         connect(cmb[i], &QComboBox::currentIndexChanged, this, [this, i] { cmbClick(i); });
         connect(txtEdit[i], &QLineEdit::textChanged, this, [this, i] { txtEditChange(i); });
         txtEdit[i]->installEventFilter(this);
@@ -265,10 +274,7 @@ void frmEdit::txtEditChange(int index)
 
 void frmEdit::txtEditGotFocus(int index)
 {
-    QLineEdit* box = txtEdit[index];
-    box->selectAll();
-    // A click places the caret after the focus has arrived; select again once it has.
-    QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    txtEdit[index]->selectAll();
 }
 
 void frmEdit::markRow(int index)
@@ -312,13 +318,30 @@ void frmEdit::ApplySlotEdits()
 
 bool frmEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn) {
-        for (int i = 0; i < SlotCount; ++i) {
-            if (watched == txtEdit[i]) {
-                txtEditGotFocus(i);
-                break;
-            }
+    const auto box = std::find(txtEdit.begin(), txtEdit.end(), watched);
+    if (box == txtEdit.end())
+        return QDialog::eventFilter(watched, event);
+    const int index = static_cast<int>(box - txtEdit.begin());
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        txtEditGotFocus(index);
+        // A click that brings the focus then drops the caret where it landed, after the
+        // text was selected; its release selects the text again, unless the user dragged
+        // over part of it.
+        clickedInto_ = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason ? index : -1;
+        break;
+    case QEvent::FocusOut:
+        clickedInto_ = -1;
+        break;
+    case QEvent::MouseButtonRelease:
+        if (clickedInto_ == index && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            clickedInto_ = -1;
+            if (!(*box)->hasSelectedText())
+                txtEditGotFocus(index);
         }
+        break;
+    default:
+        break;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -51,6 +51,7 @@ private:
     void designRowZero();
     void designButtons();
     void CreateSlotRows(int count);
+    void wireRows();
     void FillSlotLists();
     void setFocusOrder();
 
@@ -68,6 +69,7 @@ private:
     std::int32_t mainSelected_;
     std::array<bool, SlotCount> SlotChanged{};
     bool centred_ = false;
+    int clickedInto_ = -1;  // the box that a click has just given the focus
 };
 
 } // namespace quorlane

@@ -32,8 +32,8 @@ struct Opened {
     std::vector<QString> boxes;
     bool modal = false;
     QWidget* owner = nullptr;
-    QWidget* focus = nullptr;
-    QWidget* cancel = nullptr;
+    bool active = false;
+    QString focus;  // the object name of the focus widget once the editor is active
     QPoint centre;
 };
 
@@ -53,8 +53,9 @@ public:
                   opened.boxes.push_back(box->text());
               opened.modal = editor->isModal();
               opened.owner = editor->parentWidget();
-              opened.focus = QApplication::focusWidget();
-              opened.cancel = editor->cmdCancel;
+              opened.active = QTest::qWaitForWindowActive(editor);
+              if (QWidget* focus = QApplication::focusWidget())
+                  opened.focus = focus->objectName();
               opened.centre = editor->frameGeometry().center();
               if (leave)
                   leave(*editor);
@@ -240,7 +241,8 @@ void SlotEditorOpeningTest::opensModalCentredWithFocusOnCancel()
     QVERIFY(reader.answered());
     QVERIFY(reader.opened.modal);
     QCOMPARE(reader.opened.owner, &table.main);
-    QCOMPARE(reader.opened.focus, reader.opened.cancel);
+    QVERIFY(reader.opened.active);
+    QCOMPARE(reader.opened.focus, QStringLiteral("cmdCancel"));
     const QPoint screenCentre = table.main.screen()->geometry().center();
     QVERIFY2((reader.opened.centre - screenCentre).manhattanLength() <= 2,
              qPrintable(QStringLiteral("centre %1,%2").arg(reader.opened.centre.x()).arg(reader.opened.centre.y())));

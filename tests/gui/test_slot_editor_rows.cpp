@@ -261,9 +261,24 @@ void SlotEditorRowsTest::focusSelectsTheWholeBox()
     // By a click, which would otherwise drop the caret where it landed.
     QLineEdit& clicked = *editing.editor->txtEdit[7];
     QTest::mouseClick(&clicked, Qt::LeftButton, {}, QPoint(2, clicked.height() / 2));
-    QTRY_COMPARE(clicked.selectedText(), clicked.text());
+    QCOMPARE(clicked.selectedText(), clicked.text());
     QTest::keyClick(&clicked, Qt::Key_9);
     QCOMPARE(clicked.text(), QStringLiteral("9"));
+
+    // A second click into the box that has the focus places the caret as usual.
+    QTest::mouseClick(&clicked, Qt::LeftButton, {}, QPoint(2, clicked.height() / 2));
+    QVERIFY(!clicked.hasSelectedText());
+
+    // Keys that follow the Tab at once type over the whole text, nothing selects again.
+    QLineEdit& next = *editing.editor->txtEdit[8];
+    editing.editor->cmb[8]->setFocus();
+    QTest::keyClick(editing.editor->cmb[8], Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), &next);
+    QTest::keyClick(&next, Qt::Key_1);
+    QCoreApplication::processEvents();
+    QTest::keyClick(&next, Qt::Key_2);
+    QCOMPARE(next.text(), QStringLiteral("12"));
+    QCOMPARE(editing.editor->cmb[8]->currentIndex(), 12);
 }
 
 void SlotEditorRowsTest::idAboveTheListIsShownAndKept()
