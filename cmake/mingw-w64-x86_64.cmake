@@ -1,0 +1,29 @@
+# Cross build for 64-bit Windows with Debian's mingw-w64 (package g++-mingw-w64-x86-64-posix).
+# The -posix compilers give std::thread and std::mutex their full C++ library. Everything
+# links statically, so the test programs run under Wine without the compiler's DLLs, and
+# ctest runs them through Wine.
+#
+#   cmake -S . -B build-windows -G Ninja \
+#       -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+#       -DQUORLANE_WINDOWS_UI=OFF -DQUORLANE_BENCH=OFF
+
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(QUORLANE_MINGW_PREFIX x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${QUORLANE_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${QUORLANE_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${QUORLANE_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${QUORLANE_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+find_program(QUORLANE_WINE NAMES wine wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+if(QUORLANE_WINE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${QUORLANE_WINE})
+endif()
