@@ -6,6 +6,7 @@
 #include "archive/ArchiveError.h"
 #include "archive/BoardTable.h"
 #include "support/FaultyFileAccess.h"
+#include "support/WindowsAttributes.h"
 #include "SampleFixture.h"
 
 namespace quorlane {
@@ -88,11 +89,14 @@ TEST(BoardTableTest, AReadOnlyDataFileIsSavedAndMadeWritable)
     const SampleArchive archive;
     ArchiveState state = openWithBoards(archive);
     state.BoardRecords[0].Nodes[0].NodeBytes[0] = 7;
+#ifdef _WIN32
+    ASSERT_TRUE(testing::SetAttributes(archive.dataPath(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM));
+    SaveFile_UI(state);
+    EXPECT_EQ(testing::FileAttributes(archive.dataPath()), DWORD(FILE_ATTRIBUTE_ARCHIVE));
+#else
     using std::filesystem::perms;
     testing::SetPermissions(archive.dataPath(), perms::owner_read | perms::group_read);
     SaveFile_UI(state);
-    EXPECT_TRUE(testing::OwnerCanWrite(archive.dataPath()));
-#ifndef _WIN32
     EXPECT_EQ(testing::Permissions(archive.dataPath()), perms::owner_read | perms::owner_write | perms::group_read);
 #endif
     EXPECT_EQ(testing::ReadWholeFile(archive.dataPath())[std::size_t(state.BoardTableStart)], 7);

@@ -8,6 +8,7 @@
 #include "archive/ArchiveError.h"
 #include "archive/SkillTable.h"
 #include "support/FaultyFileAccess.h"
+#include "support/WindowsAttributes.h"
 #include "SampleFixture.h"
 
 namespace quorlane {
@@ -137,6 +138,21 @@ TEST(SkillTableSaveTest, MakesTheFileWritableThenWritesFlushesAndCloses)
     EXPECT_EQ(access.count(FileCall::Read), 0);
 }
 
+#ifdef _WIN32
+// The save resets the attributes to the archive attribute alone before it opens the
+// file, so a read-only, hidden file is written all the same.
+TEST(SkillTableSaveTest, AReadOnlyDataFileIsSavedAndLeftWithTheArchiveAttributeAlone)
+{
+    const SampleArchive archive;
+    ArchiveState state = archive.open();
+    editSomeSlots(state);
+    const Bytes before = testing::ReadWholeFile(archive.dataPath());
+    ASSERT_TRUE(testing::SetAttributes(archive.dataPath(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    SaveOfficerSkills(state);
+    EXPECT_EQ(testing::FileAttributes(archive.dataPath()), DWORD(FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_EQ(testing::ReadWholeFile(archive.dataPath()), writtenOneByOne(before, state));
+}
+#else
 // Running as root, a read-only file can be written anyway; what the save must do is
 // give the owner write permission back, and touch no other permission bit.
 TEST(SkillTableSaveTest, AReadOnlyDataFileIsSavedAndMadeWritableForItsOwner)
@@ -148,12 +164,10 @@ TEST(SkillTableSaveTest, AReadOnlyDataFileIsSavedAndMadeWritableForItsOwner)
     using std::filesystem::perms;
     testing::SetPermissions(archive.dataPath(), perms::owner_read | perms::group_read | perms::others_read);
     SaveOfficerSkills(state);
-    EXPECT_TRUE(testing::OwnerCanWrite(archive.dataPath()));
-#ifndef _WIN32
     EXPECT_EQ(testing::Permissions(archive.dataPath()), perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
-#endif
     EXPECT_EQ(testing::ReadWholeFile(archive.dataPath()), writtenOneByOne(before, state));
 }
+#endif
 
 TEST(SkillTableSaveTest, RefusesRecordsThatNoLongerLieInsideTheFile)
 {

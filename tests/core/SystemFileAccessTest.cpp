@@ -8,6 +8,7 @@
 #include "archive/ArchiveMessages.h"
 #include "archive/FileAccess.h"
 #include "support/TestFiles.h"
+#include "support/WindowsAttributes.h"
 
 namespace quorlane {
 namespace {
@@ -65,11 +66,40 @@ TEST_F(SystemFileAccessTest, RefusesAFolder)
 }
 
 #ifdef _WIN32
-TEST_F(SystemFileAccessTest, ResetAttributesClearsReadOnly)
+// Whatever the file was marked with, the reset leaves the archive attribute alone.
+constexpr DWORD AttributeCases[] = {
+    FILE_ATTRIBUTE_READONLY,
+    FILE_ATTRIBUTE_HIDDEN,
+    FILE_ATTRIBUTE_SYSTEM,
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM,
+    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY,
+    FILE_ATTRIBUTE_NORMAL,
+};
+
+TEST_F(SystemFileAccessTest, ResetAttributesLeavesTheArchiveAttributeAlone)
 {
-    testing::SetPermissions(path, std::filesystem::perms::owner_read);
+    for (const DWORD before : AttributeCases) {
+        ASSERT_TRUE(testing::SetAttributes(path, before));
+        SystemFileAccess().resetAttributes(path);
+        EXPECT_EQ(testing::FileAttributes(path), DWORD(FILE_ATTRIBUTE_ARCHIVE)) << std::hex << before;
+    }
+}
+
+TEST_F(SystemFileAccessTest, AReadOnlyFileIsRefusedForWritingUntilReset)
+{
+    ASSERT_TRUE(testing::SetAttributes(path, FILE_ATTRIBUTE_READONLY));
+    if (!testing::ReadOnlyIsEnforced(path)) {
+        testing::SetAttributes(path, FILE_ATTRIBUTE_NORMAL);
+        GTEST_SKIP() << "this user may write read-only files (Wine as root); the unprivileged run covers it";
+    }
+    try {
+        SystemFileAccess().open(path, FileMode::ReadWrite);
+        ADD_FAILURE() << "opened a read-only file for writing";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(messages::SystemReason(error.code()), "没有访问权限");
+    }
     SystemFileAccess().resetAttributes(path);
-    EXPECT_TRUE(testing::OwnerCanWrite(path));
+    EXPECT_NO_THROW(SystemFileAccess().open(path, FileMode::ReadWrite)->close());
 }
 #else
 struct ModeCase {
@@ -102,15 +132,24 @@ constexpr ReasonCase ReasonCases[] = {
     {ENOENT, "文件不存在"}, {EROFS, "文件系统为只读"}, {ENODEV, "系统错误代码 19"},
 };
 
+#ifdef _WIN32
+// The system's own numbers are Win32 error codes here.
+constexpr ReasonCase SystemReasonCases[] = {
+    {112, "磁盘空间不足"}, {39, "磁盘空间不足"}, {1117, "输入/输出错误"}, {5, "没有访问权限"},
+    {32, "文件正被其他程序使用"}, {2, "文件不存在"}, {3, "文件不存在"}, {19, "文件系统为只读"},
+    {1234, "系统错误代码 1234"},
+};
+#else
+// Elsewhere they are errno values.
+constexpr auto& SystemReasonCases = ReasonCases;
+#endif
+
 TEST(ArchiveMessagesTest, SystemErrorsReadAsChineseReasons)
 {
-    for (const ReasonCase& c : ReasonCases) {
+    for (const ReasonCase& c : ReasonCases)
         EXPECT_EQ(messages::SystemReason(std::error_code(c.value, std::generic_category())), c.reason);
-#ifndef _WIN32
-        // Off Windows the system's own codes are errno values too.
+    for (const ReasonCase& c : SystemReasonCases)
         EXPECT_EQ(messages::SystemReason(std::error_code(c.value, std::system_category())), c.reason);
-#endif
-    }
 }
 
 } // namespace

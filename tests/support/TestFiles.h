@@ -35,10 +35,18 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    std::string path() const { return path_.string(); }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    // UTF-8, as the core takes paths (on Windows path::string() would be the ANSI code
+    // page, which breaks under a user folder with a Chinese name).
+    std::string path() const { return utf8(path_); }
+    std::string file(const std::string& name) const { return utf8(path_ / name); }
 
 private:
+    static std::string utf8(const std::filesystem::path& path)
+    {
+        const std::u8string text = path.u8string();
+        return std::string(text.begin(), text.end());
+    }
+
     std::filesystem::path path_;
 };
 
