@@ -8,6 +8,7 @@
 #include "archive/ArchiveState.h"
 #include "mainwindow/frmMain.h"
 #include "platform/CommonControls.h"
+#include "platform/WindowIconSteps.h"
 
 namespace quorlane {
 
@@ -47,27 +48,29 @@ void Main()
     window->showMaximized();
 }
 
+namespace {
+
+// The platform layer's window calls, in the shape SendWindowIcons takes: the same steps
+// run here and on native windows in the Win32 layer's tests.
+struct PlatformIconCalls {
+    WindowHandle owner(WindowHandle window) const { return WindowOwner(window); }
+    int metric(SystemMetric which) const { return SystemMetricValue(which); }
+    IconHandle load(const char* name, int width, int height) const
+    {
+        return LoadSharedIcon(name, width, height);
+    }
+    void send(WindowHandle window, IconKind kind, IconHandle icon) const
+    {
+        SendSetIcon(window, kind, icon);
+    }
+};
+
+} // namespace
+
 void SetWindowIcons(WindowHandle hWnd, const char* iconName, bool setTopLevel)
 {
-    WindowHandle topWindow = nullptr;
-    if (setTopLevel) {
-        topWindow = hWnd;
-        while (WindowHandle owner = WindowOwner(topWindow))
-            topWindow = owner;
-    }
-
-    const IconHandle bigIcon = LoadSharedIcon(iconName, SystemMetricValue(SystemMetric::IconWidth),
-                                          SystemMetricValue(SystemMetric::IconHeight));
-    if (topWindow != nullptr)
-        SendSetIcon(topWindow, IconKind::Big, bigIcon);
-    SendSetIcon(hWnd, IconKind::Big, bigIcon);
-
-    const IconHandle smallIcon =
-        LoadSharedIcon(iconName, SystemMetricValue(SystemMetric::SmallIconWidth),
-                       SystemMetricValue(SystemMetric::SmallIconHeight));
-    if (topWindow != nullptr)
-        SendSetIcon(topWindow, IconKind::Small, smallIcon);
-    SendSetIcon(hWnd, IconKind::Small, smallIcon);
+    PlatformIconCalls calls;
+    SendWindowIcons(calls, hWnd, iconName, setTopLevel);
 }
 
 } // namespace quorlane

@@ -8,7 +8,8 @@ namespace quorlane {
 // order holds for Qt's windows and for native ones: the big icon before the small one,
 // and for each size the top of the owner chain (when asked for) before the window.
 // `calls` gives owner(window), metric(SystemMetric), load(name, width, height) and
-// send(window, IconKind, icon); a value-initialised Window means "no window".
+// send(window, IconKind, icon); a value-initialised Window means "no window", and
+// without a top window only `window` itself gets the icons.
 template <typename Calls, typename Window>
 void SendWindowIcons(Calls& calls, Window window, const char* iconName, bool setTopLevel)
 {
@@ -21,13 +22,13 @@ void SendWindowIcons(Calls& calls, Window window, const char* iconName, bool set
 
     const auto bigIcon = calls.load(iconName, calls.metric(SystemMetric::IconWidth),
                                     calls.metric(SystemMetric::IconHeight));
-    if (setTopLevel)
+    if (top != Window{})
         calls.send(top, IconKind::Big, bigIcon);
     calls.send(window, IconKind::Big, bigIcon);
 
     const auto smallIcon = calls.load(iconName, calls.metric(SystemMetric::SmallIconWidth),
                                       calls.metric(SystemMetric::SmallIconHeight));
-    if (setTopLevel)
+    if (top != Window{})
         calls.send(top, IconKind::Small, smallIcon);
     calls.send(window, IconKind::Small, smallIcon);
 }

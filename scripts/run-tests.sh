@@ -14,3 +14,7 @@ cmake --build "$build"
 # The window tests draw real widgets without a display.
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+# The Windows side: the core, the Win32 layer and the resources, built with mingw-w64
+# and tested under Wine (about half a minute once the packages are there).
+"$root/scripts/run-windows-tests.sh" "$root/build-windows"

@@ -4,8 +4,8 @@
 #
 #   scripts/run-windows-tests.sh [BUILD_DIR]      (default: build-windows)
 #
-# Installs what is missing (as root, with apt-get): the mingw-w64 compilers, Wine and
-# GoogleTest's sources. Wine gets a prefix of its own inside the build folder, with the
+# Installs what is missing with apt-get (through sudo when not root): the mingw-w64
+# compilers, Wine and GoogleTest's sources. Wine gets a prefix of its own inside the build folder, with the
 # null graphics driver so that windows can be created without a display.
 set -euo pipefail
 
@@ -25,9 +25,11 @@ command -v cmake >/dev/null || missing+=(cmake)
 command -v ninja >/dev/null || missing+=(ninja-build)
 if [ ${#missing[@]} -gt 0 ]; then
     echo "== installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
 # --- build ---------------------------------------------------------------------------
@@ -49,14 +51,16 @@ trap stop_wine EXIT
 
 echo "== preparing Wine in $WINEPREFIX"
 # A server that outlives each test, and a finished prefix: otherwise every test pays
-# for starting Wine and the first one may hang while the prefix is made.
-wineserver -p
+# for starting Wine and the first one may hang while the prefix is made. (Quiet, and
+# detached from this script's output, which the server would otherwise hold open.)
+wineserver -p </dev/null >/dev/null 2>&1
 wineboot -i </dev/null >/dev/null 2>&1
 # Windows without a display: Wine's null graphics driver. The desktop reads it when it
 # starts, so the server is restarted.
 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
-wineserver -k
-wineserver -p
+wineserver -k || true
+wineserver -w || true
+wineserver -p </dev/null >/dev/null 2>&1
 # Wine's own services start with the first program; let that be this one rather than a
 # test, whose output pipe they would hold open.
 wine reg query 'HKCU\Software\Wine\Drivers' </dev/null >/dev/null 2>&1
