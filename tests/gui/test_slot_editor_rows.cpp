@@ -119,6 +119,12 @@ void SlotEditorRowsTest::boxTextDecidesTheList_data()
         {"written +9", Entry::Written, "+9", 9, "9", true},
         {"written with blanks", Entry::Written, " 8 ", 8, "8", true},
         {"written 1e1", Entry::Written, "1e1", StartId, "1e1", false},
+        {"written .5, half to even", Entry::Written, ".5", 0, "0", true},
+        {"written 5.", Entry::Written, "5.", 5, "5", true},
+        {"written -0", Entry::Written, "-0", 0, "0", true},
+        {"written 1.2.3", Entry::Written, "1.2.3", StartId, "1.2.3", false},
+        {"written a number too long for any id", Entry::Written, "123456789012345678901234567890",
+         StartId, "123456789012345678901234567890", false},
         {"written 12.0, the id it holds", Entry::Written, "12.0", StartId, "12.0", true},
     };
     for (const Case& c : cases)
