@@ -38,17 +38,19 @@ int GetMetric(SystemMetric metric)
 
 IconHandle LoadIcon(const char* name, int width, int height)
 {
-    // Shared icons live as long as the program, like LR_SHARED ones.
-    static std::map<std::tuple<QString, int, int>, QPixmap*> loaded;
+    // Shared icons live as long as the program, like LR_SHARED ones: the table is never
+    // destroyed (its pixmaps must not outlive the application object at exit), and it
+    // stays reachable to the end, so a leak checker sees no icon lost. A map's values
+    // keep their addresses, which serve as the handles.
+    static auto* const loaded = new std::map<std::tuple<QString, int, int>, QPixmap>;
     const auto key = std::make_tuple(QString::fromLatin1(name), width, height);
-    if (auto found = loaded.find(key); found != loaded.end())
-        return reinterpret_cast<IconHandle>(found->second);
+    if (auto found = loaded->find(key); found != loaded->end())
+        return reinterpret_cast<IconHandle>(&found->second);
     const QIcon icon(QStringLiteral(":/icons/%1.ico").arg(QString::fromLatin1(name)));
     if (icon.availableSizes().isEmpty())
         return 0;
-    auto* pixmap = new QPixmap(icon.pixmap(QSize(width, height)));
-    loaded.emplace(key, pixmap);
-    return reinterpret_cast<IconHandle>(pixmap);
+    const auto stored = loaded->emplace(key, icon.pixmap(QSize(width, height))).first;
+    return reinterpret_cast<IconHandle>(&stored->second);
 }
 
 void SendIcon(WindowHandle window, IconKind kind, IconHandle icon)

@@ -63,11 +63,16 @@ struct EditorBench {
         return sample.state;
     }
 
-    // Clicks cell n and hands the editor it opens to `act`.
+    // Clicks cell n and hands the editor it opens to `act` once it is the active window:
+    // a click into a window that is not active yet gives the focus only when the window
+    // becomes active, later than a test looks.
     bool openCell(int n, const std::function<void(frmEdit2A&)>& act)
     {
         return WithNextModal<frmEdit2A>([&] { QTest::mouseClick(board.lbl[n], Qt::LeftButton); },
-                                        act);
+                                        [&](frmEdit2A& editor) {
+                                            QVERIFY(QTest::qWaitForWindowActive(&editor));
+                                            act(editor);
+                                        });
     }
 
     SampleBoards sample;

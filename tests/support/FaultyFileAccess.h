@@ -1,8 +1,9 @@
 #pragma once
 
-// A FileAccess for tests: passes every call on to the system's own, counts the calls of
-// each kind, records where reads and writes went, and can make the Nth call of a kind
-// fail with a chosen error or (for writes) take only part of the bytes.
+// A FileAccess for tests: passes every call on to another one (the system's unless told
+// otherwise), counts the calls of each kind, records where reads and writes went, and can
+// make the Nth call of a kind fail with a chosen error or (for reads and writes) move only
+// part of the bytes.
 
 #include <cstdint>
 #include <map>
@@ -41,11 +42,16 @@ struct Transfer {
 
 class FaultyFileAccess final : public FileAccess {
 public:
+    explicit FaultyFileAccess(FileAccess& inner = SystemFileAccess()) : inner_(inner) {}
+
     // The nth call (1-based, counted over all files) of `call` throws std::system_error
     // with `error` and does nothing else.
     void failOn(FileCall call, int nth, std::errc error) { faults_[{call, nth}] = Fault{error, false}; }
     // The nth writeAt writes only the first half of its bytes and reports that count.
     void shortWriteOn(int nth) { faults_[{FileCall::Write, nth}] = Fault{std::errc{}, true}; }
+    // The nth readAt reads only the first half of what it was asked for, as where the
+    // file ends (or was cut short by another program since its size was taken).
+    void shortReadOn(int nth) { faults_[{FileCall::Read, nth}] = Fault{std::errc{}, true}; }
     void clearFaults() { faults_.clear(); }
 
     int count(FileCall call) const
@@ -57,24 +63,26 @@ public:
     const std::vector<Transfer>& reads() const { return reads_; }
     const std::vector<Transfer>& writes() const { return writes_; }
     const std::vector<std::pair<std::string, FileMode>>& opens() const { return opens_; }
+    // Files opened through this access that are neither closed nor destroyed yet.
+    int openFiles() const { return openFiles_; }
 
     std::unique_ptr<OpenFile> open(const std::string& utf8Path, FileMode mode) override
     {
         enter(FileCall::Open);
         opens_.emplace_back(utf8Path, mode);
-        return std::make_unique<File>(*this, utf8Path, SystemFileAccess().open(utf8Path, mode));
+        return std::make_unique<File>(*this, utf8Path, inner_.open(utf8Path, mode));
     }
 
     void resetAttributes(const std::string& utf8Path) override
     {
         enter(FileCall::ResetAttributes);
-        SystemFileAccess().resetAttributes(utf8Path);
+        inner_.resetAttributes(utf8Path);
     }
 
 private:
     struct Fault {
         std::errc error;
-        bool shortWrite;
+        bool shortTransfer;
     };
 
     class File final : public OpenFile {
@@ -82,6 +90,12 @@ private:
         File(FaultyFileAccess& owner, std::string path, std::unique_ptr<OpenFile> real)
             : owner_(owner), path_(std::move(path)), real_(std::move(real))
         {
+            ++owner_.openFiles_;
+        }
+        ~File() override
+        {
+            if (real_)
+                --owner_.openFiles_;
         }
 
         std::uint64_t size() override
@@ -92,7 +106,8 @@ private:
 
         std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) override
         {
-            owner_.enter(FileCall::Read);
+            if (owner_.enter(FileCall::Read))
+                out = out.first(out.size() / 2);
             owner_.reads_.push_back({path_, offset, out.size()});
             return real_->readAt(offset, out);
         }
@@ -117,13 +132,20 @@ private:
             try {
                 owner_.enter(FileCall::Close);
             } catch (...) {
-                real_->close();
+                release();
                 throw;
             }
-            real_->close();
+            release();
         }
 
     private:
+        void release()
+        {
+            const std::unique_ptr<OpenFile> real = std::move(real_);
+            --owner_.openFiles_;
+            real->close();
+        }
+
         FaultyFileAccess& owner_;
         std::string path_;
         std::unique_ptr<OpenFile> real_;
@@ -136,7 +158,7 @@ private:
     }
 
     // Counts the call and applies its fault: throws for an error, returns true for a
-    // short write.
+    // short transfer.
     bool enter(FileCall call)
     {
         calls_.push_back(call);
@@ -144,17 +166,19 @@ private:
         const Fault* fault = faultFor(call, nth);
         if (!fault)
             return false;
-        if (fault->shortWrite)
+        if (fault->shortTransfer)
             return true;
         throw std::system_error(std::make_error_code(fault->error), FileCallName(call));
     }
 
+    FileAccess& inner_;
     std::map<std::pair<FileCall, int>, Fault> faults_;
     std::map<FileCall, int> counts_;
     std::vector<FileCall> calls_;
     std::vector<Transfer> reads_;
     std::vector<Transfer> writes_;
     std::vector<std::pair<std::string, FileMode>> opens_;
+    int openFiles_ = 0;
 };
 
 // Installs a file access for the length of a scope.
