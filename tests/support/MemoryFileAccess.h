@@ -5,7 +5,8 @@
 // that matters: an unknown path is ENOENT, a write past the end makes the file longer
 // (so a save that grows a file shows), a file not writable refuses a ReadWrite open
 // until resetAttributes. It also keeps count of the files that are open, and treats any
-// use of a closed file as a fault of the caller.
+// use of a closed file as a fault of the caller. Files must not be put or removed while
+// one is open.
 
 #include <algorithm>
 #include <cstdint>
@@ -37,18 +38,14 @@ public:
 
     // Files opened and not yet closed or destroyed.
     int openFiles() const { return openFiles_; }
-    int readWriteOpens() const { return readWriteOpens_; }
 
     std::unique_ptr<OpenFile> open(const std::string& utf8Path, FileMode mode) override
     {
         const auto found = files_.find(utf8Path);
         if (found == files_.end())
             throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory), "open");
-        if (mode == FileMode::ReadWrite) {
-            if (!found->second.writable)
-                throw std::system_error(std::make_error_code(std::errc::permission_denied), "open");
-            ++readWriteOpens_;
-        }
+        if (mode == FileMode::ReadWrite && !found->second.writable)
+            throw std::system_error(std::make_error_code(std::errc::permission_denied), "open");
         return std::make_unique<File>(*this, found->second.bytes, mode);
     }
 
@@ -132,7 +129,6 @@ private:
 
     std::map<std::string, Stored> files_;
     int openFiles_ = 0;
-    int readWriteOpens_ = 0;
 };
 
 } // namespace quorlane::testing

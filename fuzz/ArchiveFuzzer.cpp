@@ -1,0 +1,245 @@
+// The archive fuzz target. Each input is split into an index file and a data file (see
+// FuzzInput.h), which live in memory; then, as the editor does:
+//   OpenArchive (LoadSkillTable, LoadOfficerSkills), SaveOfficerSkills unchanged and
+//   again with every record changed, LocateBoardTable, LoadBoards, SaveFile_UI unchanged
+//   and again with every board changed.
+// Every step must agree with ReferenceArchive.h on whether the files are usable and on
+// what they hold. ArchiveError is the only exception allowed, and a refusing step leaves
+// the state as it was. A save keeps the data file's size, writes no byte (not even with
+// its own value) outside the records at the loaded locators or the board table, and
+// leaves exactly what writing the records one by one in officer order would. The index
+// file is never opened for writing and every file is closed after each step.
+// Any broken promise aborts with a line saying which.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archive/ArchiveError.h"
+#include "archive/BoardTable.h"
+#include "archive/SkillTable.h"
+#include "fuzz/FuzzInput.h"
+#include "fuzz/ReferenceArchive.h"
+#include "tests/support/FaultyFileAccess.h"
+#include "tests/support/MemoryFileAccess.h"
+
+namespace quorlane::fuzz {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string DataPath = "/archive/LINKDATA.BIN";
+const std::string IndexPath = "/archive/LINKDATA.IDX";
+
+void require(bool holds, const char* promise)
+{
+    if (holds)
+        return;
+    std::fprintf(stderr, "archive fuzzer: broken promise: %s\n", promise);
+    std::abort();
+}
+
+// The byte ranges of the data file that a save may write.
+class Writable {
+public:
+    explicit Writable(std::size_t length) : allowed_(length, false) {}
+    void allow(std::int64_t offset, std::int64_t length)
+    {
+        for (std::int64_t i = offset; i < offset + length; ++i)
+            allowed_[std::size_t(i)] = true;
+    }
+    bool covers(const testing::Transfer& write) const
+    {
+        if (write.offset + write.length > allowed_.size())
+            return false;
+        for (std::size_t i = 0; i < write.length; ++i)
+            if (!allowed_[std::size_t(write.offset) + i])
+                return false;
+        return true;
+    }
+
+private:
+    std::vector<bool> allowed_;
+};
+
+class Run {
+public:
+    Run(const Bytes& index, const Bytes& data) : index_(index), recorder_(memory_)
+    {
+        memory_.put(IndexPath, index);
+        memory_.put(DataPath, data);
+        previous_ = SetFileAccess(&recorder_);
+    }
+    ~Run() { SetFileAccess(previous_); }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    const Bytes& data() const { return memory_.bytes(DataPath); }
+
+    // Runs one step; false when it refused with an ArchiveError. Either way every file is
+    // closed again and the index is as it was.
+    bool step(const std::function<void()>& operation)
+    {
+        bool done = true;
+        try {
+            operation();
+        } catch (const ArchiveError& error) {
+            const std::string message = error.what();
+            require(message.find("“" + DataPath + "”") != std::string::npos
+                        || message.find("“" + IndexPath + "”") != std::string::npos,
+                    "an error names the file it is about");
+            done = false;
+        }
+        require(memory_.openFiles() == 0 && recorder_.openFiles() == 0, "every file is closed after a step");
+        for (const auto& [path, mode] : recorder_.opens())
+            require(path != IndexPath || mode == FileMode::Read, "the index file is only ever opened for reading");
+        require(memory_.bytes(IndexPath) == index_, "the index file never changes");
+        return done;
+    }
+
+    // Runs a save, which must succeed and leave the data file as `expected`, having
+    // written only where `writable` allows.
+    void save(const std::function<void()>& operation, const Writable& writable, const Bytes& expected)
+    {
+        const std::size_t length = data().size();
+        const std::size_t firstWrite = recorder_.writes().size();
+        require(step(operation), "a save of a loaded table succeeds");
+        require(data().size() == length, "a save keeps the data file's size");
+        for (std::size_t w = firstWrite; w < recorder_.writes().size(); ++w)
+            require(writable.covers(recorder_.writes()[w]), "a save writes only record bytes");
+        require(data() == expected, "a save leaves what writing each record in officer order leaves");
+    }
+
+    int writes() const { return int(recorder_.writes().size()); }
+
+private:
+    Bytes index_;
+    testing::MemoryFileAccess memory_;
+    testing::FaultyFileAccess recorder_;
+    FileAccess* previous_ = nullptr;
+};
+
+Bytes skillsWritten(Bytes file, const ArchiveState& state)
+{
+    for (std::int32_t k = 0; k < state.OfficerCount; ++k)
+        std::memcpy(file.data() + state.Locators[std::size_t(k)].Offset, state.SkillRecords[std::size_t(k)].Slots.data(),
+                    OfficerSkillsSize);
+    return file;
+}
+
+Bytes boardsWritten(Bytes file, const ArchiveState& state)
+{
+    std::uint8_t* table = file.data() + state.BoardTableStart;
+    for (const OfficerBoard& board : state.BoardRecords)
+        for (const BoardNode& node : board.Nodes) {
+            std::memcpy(table, node.NodeBytes.data(), BoardNodeSize);
+            table += BoardNodeSize;
+        }
+    return file;
+}
+
+// Every byte of every record changes (an odd value never XORs to itself).
+void changeEveryRecord(ArchiveState& state)
+{
+    for (std::size_t k = 0; k < state.SkillRecords.size(); ++k)
+        for (std::size_t i = 0; i < OfficerSkillsSize; ++i)
+            state.SkillRecords[k].Slots[i] ^= std::uint8_t((k * 7 + i * 13) | 1);
+}
+
+void changeEveryBoard(ArchiveState& state)
+{
+    for (std::size_t o = 0; o < state.BoardRecords.size(); ++o)
+        for (std::size_t k = 0; k < state.BoardRecords[o].Nodes.size(); ++k)
+            for (std::size_t b = 0; b < BoardNodeSize; ++b)
+                state.BoardRecords[o].Nodes[k].NodeBytes[b] ^= std::uint8_t((o * 5 + k * 3 + b * 11) | 1);
+}
+
+void fuzzSkillTable(Run& run, ArchiveState& state, const Bytes& index)
+{
+    const Bytes original = run.data();
+    const std::optional<ReferenceSkillTable> expected = ReferenceLoad(index, original);
+    const ArchiveState before = state;
+    const bool opened = run.step([&] { OpenArchive(state, DataPath, IndexPath); });
+    require(opened == expected.has_value(), opened ? "accepts only a sound archive" : "refuses only an unsound archive");
+    require(run.writes() == 0 && run.data() == original, "a load writes nothing");
+    if (!opened) {
+        require(state == before, "a refused open keeps the state");
+        return;
+    }
+
+    require(state.OfficerCount == expected->count, "the officer count is the stored one");
+    require(std::size_t(state.OfficerCount) <= original.size() / OfficerLocatorSize,
+            "memory for the officers is bounded by the file's size");
+    require(state.Locators.size() == std::size_t(state.OfficerCount) && state.SkillRecords.size() == state.Locators.size(),
+            "one locator and one record per officer");
+    for (std::size_t k = 0; k < state.Locators.size(); ++k) {
+        require(state.Locators[k].Offset == expected->offsets[k], "each locator is made absolute from the table's start");
+        require(std::memcmp(state.SkillRecords[k].Slots.data(), original.data() + state.Locators[k].Offset,
+                            OfficerSkillsSize) == 0,
+                "each record holds the file's bytes at its locator");
+    }
+    require(state.FirstRecordOffset == state.Locators.front().Offset, "FirstRecordOffset is officer 0's record");
+
+    Writable records(original.size());
+    for (const OfficerLocator& locator : state.Locators)
+        records.allow(locator.Offset, OfficerSkillsSize);
+    run.save([&] { SaveOfficerSkills(state); }, records, original);
+    changeEveryRecord(state);
+    run.save([&] { SaveOfficerSkills(state); }, records, skillsWritten(original, state));
+}
+
+void fuzzBoardTable(Run& run, ArchiveState& state, const Bytes& index)
+{
+    const ArchiveState before = state;
+    const std::optional<std::int32_t> start = ReferenceSubFileStart(index, BoardTableSubFile);
+    const bool located = run.step([&] { LocateBoardTable(state); });
+    require(located == start.has_value(), located ? "locates only a sound index" : "refuses only an unsound index");
+    if (!located) {
+        require(state == before, "a refused location keeps the state");
+        return;
+    }
+    require(state.BoardTableStart == *start, "the board table starts at SubFileStart(17)");
+
+    const Bytes current = run.data();
+    const ArchiveState locatedState = state;
+    const bool loaded = run.step([&] { LoadBoards(state); });
+    require(loaded == ReferenceBoardsFit(*start, state.OfficerCount, current.size()),
+            loaded ? "loads only a table inside the file" : "refuses only a table outside the file");
+    if (!loaded) {
+        require(state == locatedState, "a refused board load keeps the state");
+        return;
+    }
+    require(state.BoardRecords.size() == std::size_t(state.OfficerCount), "one board per officer");
+    require(boardsWritten(current, state) == current, "each board holds the file's bytes");
+
+    Writable table(current.size());
+    table.allow(state.BoardTableStart, std::int64_t{state.OfficerCount} * OfficerBoardSize);
+    run.save([&] { SaveFile_UI(state); }, table, current);
+    changeEveryBoard(state);
+    run.save([&] { SaveFile_UI(state); }, table, boardsWritten(current, state));
+}
+
+} // namespace
+
+} // namespace quorlane::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+{
+    using namespace quorlane;
+    const fuzz::ArchiveInput input = fuzz::SplitInput({bytes, size});
+    const fuzz::Bytes index(input.index.begin(), input.index.end());
+    const fuzz::Bytes data(input.data.begin(), input.data.end());
+
+    fuzz::Run run(index, data);
+    ArchiveState state;
+    state.SizeIndexEntries();
+    fuzz::fuzzSkillTable(run, state, index);
+    if (state.OfficerCount > 0)
+        fuzz::fuzzBoardTable(run, state, index);
+    return 0;
+}
