@@ -1,0 +1,117 @@
+// Both windows' save commands against a failing disk: every call a clean save makes to
+// the file access, failing alone in turn (no space, I/O error, permission denied, and
+// each write coming up short). Each click must show one error box that says why, never
+// the success message, keep the edits in memory and the data file's size; a click once
+// the disk works again saves them.
+#include <QtTest>
+
+#include "archive/ArchiveState.h"
+#include "editors/frmSkillTreeUI.h"
+#include "mainwindow/frmMain.h"
+#include "support/MessageRecorder.h"
+#include "support/SampleFolder.h"
+#include "BoardFixture.h"
+#include "tests/support/FaultCases.h"
+#include "tests/support/FaultyFileAccess.h"
+#include "tests/support/MemoryFileAccess.h"
+#include "tests/support/TestFiles.h"
+
+using namespace quorlane;
+using quorlane::test::MessageRecorder;
+
+namespace {
+
+// Clicks `cmdSave` once cleanly and then once for every single fault of that clean save,
+// with the archive's files in memory as they were at the start of each click.
+void SaveAgainstEveryFault(QPushButton* cmdSave, const ArchiveState& state, const QString& success)
+{
+    const ArchiveState edited = state;
+    testing::MemoryFileAccess memory;
+    const testing::Bytes data = testing::ReadWholeFile(state.DataPath);
+    const testing::Bytes index = testing::ReadWholeFile(state.IndexPath);
+    const auto restore = [&] {
+        memory.put(state.DataPath, data);
+        memory.put(state.IndexPath, index);
+    };
+
+    MessageRecorder messages;
+    restore();
+    testing::FaultyFileAccess counting(memory);
+    {
+        const testing::ScopedFileAccess installed(counting);
+        QTest::mouseClick(cmdSave, Qt::LeftButton);
+    }
+    QCOMPARE(messages.texts(), QStringList{success});
+    const testing::Bytes saved = memory.bytes(state.DataPath);
+    QVERIFY(saved != data);
+
+    const std::vector<testing::FaultCase> faults = testing::EveryFault(counting);
+    QVERIFY(faults.size() >= 6 * 3);
+    for (const testing::FaultCase& fault : faults) {
+        const QByteArray name = QByteArray::fromStdString(fault.name());
+        restore();
+        messages.clear();
+        testing::FaultyFileAccess access(memory);
+        fault.arm(access);
+        {
+            const testing::ScopedFileAccess installed(access);
+            QTest::mouseClick(cmdSave, Qt::LeftButton);
+        }
+        QVERIFY2(messages.messages().size() == 1, name);
+        const MessageRequest& message = messages.messages().front();
+        QVERIFY2(message.icon == MessageIcon::Error, name);
+        QVERIFY2(message.title == QStringLiteral("保存错误"), name);
+        QVERIFY2(message.buttons == MessageButtons::Ok, name);
+        QVERIFY2(message.text.contains(QString::fromUtf8(fault.reason())), name + ": " + message.text.toUtf8());
+        QVERIFY2(message.text.contains(QString::fromStdString(state.DataPath)), name + ": " + message.text.toUtf8());
+        QVERIFY2(!message.text.contains(success), name);
+        QVERIFY2(state == edited, name + ": the edits were not kept");
+        QVERIFY2(memory.bytes(state.DataPath).size() == data.size(), name + ": the data file changed its size");
+        QVERIFY2(memory.bytes(state.IndexPath) == index, name + ": the index changed");
+
+        messages.clear();
+        access.clearFaults();
+        const testing::ScopedFileAccess installed(access);
+        QTest::mouseClick(cmdSave, Qt::LeftButton);
+        QVERIFY2(messages.texts() == QStringList{success}, name + ": the retried save failed");
+        QVERIFY2(memory.bytes(state.DataPath) == saved, name + ": the retried save differs");
+    }
+}
+
+} // namespace
+
+class SaveFaultsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void mainWindowSaveFailsClearly();
+    void boardWindowSaveFailsClearly();
+};
+
+void SaveFaultsTest::mainWindowSaveFailsClearly()
+{
+    test::SampleFolder folder;
+    const sample::SampleLayout layout = folder.write(Edition::Japanese, 41, 12);
+    MessageRecorder opening;
+    ArchiveState state;
+    frmMain window(state);
+    window.cmdOpen_Click();
+    QCOMPARE(state.OfficerCount, 41);
+    for (std::size_t k = 0; k < state.SkillRecords.size(); k += 4)
+        state.SkillRecords[k].Slots[k % 49] ^= 0x21;
+
+    SaveAgainstEveryFault(window.cmdSave, state, QStringLiteral("保存技能盘完毕！"));
+}
+
+void SaveFaultsTest::boardWindowSaveFailsClearly()
+{
+    test::SampleBoards sample(5, 23);
+    frmSkillTreeUI board(sample.state, 2);
+    sample.node(2, 7).NodeBytes[3] = 11;
+    sample.node(4, 48).NodeBytes[6] ^= 1;
+
+    SaveAgainstEveryFault(board.cmdSave, sample.state, QStringLiteral("保存技能盘界面完毕！"));
+}
+
+QTEST_MAIN(SaveFaultsTest)
+#include "test_save_faults.moc"
