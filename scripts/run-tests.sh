@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test; exits non-zero when anything fails.
+# Builds everything and runs every test; then the Windows side under Wine, the same tests
+# again under the sanitizers, and the archive fuzzer for a minute. Exits non-zero when
+# anything fails.
 #   scripts/run-tests.sh
 set -euo pipefail
 
@@ -18,3 +20,8 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 # The Windows side: the core, the Win32 layer and the resources, built with mingw-w64
 # and tested under Wine (about half a minute once the packages are there).
 "$root/scripts/run-windows-tests.sh" "$root/build-windows"
+
+# Every test again with AddressSanitizer and UndefinedBehaviorSanitizer, leaks reported.
+"$root/scripts/run-sanitized-tests.sh"
+# Every kept fuzz input, then a minute of fuzzing the archive code.
+"$root/scripts/run-fuzz.sh" 60
