@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <memory>
+#include <span>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -21,6 +24,10 @@ namespace {
 constexpr std::int64_t ReadThroughGap = 4096;
 // ...as long as one read stays within this many bytes.
 constexpr std::int64_t MaxReadSpan = std::int64_t{8} << 20;
+// Records whose span is at most this many times their own bytes are read window by
+// window, in windows of this many bytes.
+constexpr std::int64_t DenseSpanFactor = 2;
+constexpr std::int64_t DenseWindow = std::int64_t{1} << 20;
 
 constexpr std::int32_t CountSize = 4;
 
@@ -36,14 +43,38 @@ bool hasSkillTable(const ArchiveState& state)
 }
 
 // Officer indices ordered by where their records lie (by index where they share an offset).
+// A stable radix sort over the offsets, which the callers have checked to be 0 or more:
+// its cost grows with the officers alone, where a comparison sort made the sort the
+// slowest step of opening a large table.
 std::vector<std::int32_t> byOffset(const std::vector<OfficerLocator>& locators)
 {
-    std::vector<std::int32_t> order(locators.size());
-    for (std::size_t k = 0; k < order.size(); ++k)
+    constexpr int DigitBits = 11;
+    constexpr std::uint32_t DigitMask = (1u << DigitBits) - 1;
+    const std::size_t count = locators.size();
+    std::vector<std::int32_t> order(count);
+    for (std::size_t k = 0; k < count; ++k)
         order[k] = static_cast<std::int32_t>(k);
-    std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
-        return std::pair(locators[a].Offset, a) < std::pair(locators[b].Offset, b);
-    });
+    if (count < 2)
+        return order;
+    std::vector<std::int32_t> sorted(count);
+    std::vector<std::size_t> next(std::size_t{DigitMask} + 1);
+    for (int shift = 0; shift < 32; shift += DigitBits) {
+        const auto digit = [&](std::int32_t k) {
+            return (static_cast<std::uint32_t>(locators[std::size_t(k)].Offset) >> shift) & DigitMask;
+        };
+        std::fill(next.begin(), next.end(), 0);
+        for (const std::int32_t k : order)
+            ++next[digit(k)];
+        // A digit that all offsets share leaves the order as it is.
+        if (next[digit(order.front())] == count)
+            continue;
+        std::size_t position = 0;
+        for (std::size_t& slot : next)
+            position += std::exchange(slot, position);
+        for (const std::int32_t k : order)
+            sorted[next[digit(k)]++] = k;
+        order.swap(sorted);
+    }
     return order;
 }
 
@@ -70,20 +101,22 @@ void LoadSkillTable(ArchiveState& state)
     if (std::uint64_t(count) > room)
         throw ArchiveError(messages::LocatorsDoNotFit(state.DataPath, start, count, length));
 
-    std::vector<std::uint8_t> bytes(std::size_t(count) * OfficerLocatorSize);
-    data.readExact(std::uint64_t(start) + CountSize, bytes);
+    const std::size_t locatorBytes = std::size_t(count) * OfficerLocatorSize;
+    const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(locatorBytes);
+    data.readExact(std::uint64_t(start) + CountSize, std::span(bytes.get(), locatorBytes));
     data.close();
 
-    std::vector<OfficerLocator> locators(static_cast<std::size_t>(count));
+    std::vector<OfficerLocator> locators;
+    locators.reserve(std::size_t(count));
     for (std::int32_t k = 0; k < count; ++k) {
-        OfficerLocator locator = OfficerLocator::decode(bytes.data() + std::size_t(k) * OfficerLocatorSize);
+        OfficerLocator locator = OfficerLocator::decode(bytes.get() + std::size_t(k) * OfficerLocatorSize);
         const std::optional<std::int32_t> absolute = AddInt32(start, locator.Offset);
         if (!absolute)
             throw ArchiveError(messages::RecordOffsetOverflow(state.DataPath, k, start, locator.Offset));
         if (!recordInside(*absolute, length))
             throw ArchiveError(messages::RecordOutside(state.DataPath, k, *absolute, length));
         locator.Offset = *absolute;
-        locators[std::size_t(k)] = locator;
+        locators.push_back(locator);
     }
 
     state.IndexEntries = std::move(entries);
@@ -93,25 +126,67 @@ void LoadSkillTable(ArchiveState& state)
     state.SkillRecords.assign(std::size_t(count), OfficerSkills{});
 }
 
-void LoadOfficerSkills(ArchiveState& state)
-{
-    if (!hasSkillTable(state))
-        throw ArchiveError(messages::NoSkillTable());
+namespace {
 
+// Reads every officer's record at its locator into `records` (OfficerCount of them); a
+// failed read leaves `records` partly written, so callers read into an array they can
+// drop.
+void readOfficerRecords(const ArchiveState& state, std::vector<OfficerSkills>& records)
+{
     ArchiveFile data(state.DataPath, FileMode::Read, FileRole::Data);
     const std::uint64_t length = data.size();
+    std::int64_t spanStart = std::numeric_limits<std::int64_t>::max();
+    std::int64_t spanEnd = 0;
     for (std::int32_t k = 0; k < state.OfficerCount; ++k) {
-        if (!recordInside(state.Locators[k].Offset, length))
-            throw ArchiveError(messages::RecordOutside(state.DataPath, k, state.Locators[k].Offset, length));
+        const std::int32_t offset = state.Locators[k].Offset;
+        if (!recordInside(offset, length))
+            throw ArchiveError(messages::RecordOutside(state.DataPath, k, offset, length));
+        spanStart = std::min<std::int64_t>(spanStart, offset);
+        spanEnd = std::max<std::int64_t>(spanEnd, std::int64_t{offset} + OfficerSkillsSize);
     }
 
+    std::vector<std::uint8_t> piece;
+    if (spanEnd - spanStart <= DenseSpanFactor * std::int64_t{state.OfficerCount} * OfficerSkillsSize + ReadThroughGap) {
+        // Records that lie close together, as a table's do: the span is cut into windows,
+        // the officers are sorted by the window their record starts in (one counting
+        // pass, whatever their order), and each window is read through one small buffer
+        // and its records copied into place. Nothing needs memory in proportion to the
+        // span, and there is no comparison sort.
+        const std::size_t windows = std::size_t((spanEnd - spanStart + DenseWindow - 1) / DenseWindow);
+        const auto windowOf = [&](std::int32_t k) { return std::size_t((state.Locators[k].Offset - spanStart) / DenseWindow); };
+        std::vector<std::size_t> firstOf(windows + 1, 0);
+        for (std::int32_t k = 0; k < state.OfficerCount; ++k)
+            ++firstOf[windowOf(k) + 1];
+        for (std::size_t w = 0; w < windows; ++w)
+            firstOf[w + 1] += firstOf[w];
+        std::vector<std::size_t> next(firstOf.begin(), firstOf.end() - 1);
+        const auto inWindows = std::make_unique_for_overwrite<std::int32_t[]>(std::size_t(state.OfficerCount));
+        for (std::int32_t k = 0; k < state.OfficerCount; ++k)
+            inWindows[next[windowOf(k)]++] = k;
+
+        for (std::size_t w = 0; w < windows; ++w) {
+            if (firstOf[w] == firstOf[w + 1])
+                continue;
+            // The last record of a window may reach into the next one.
+            const std::int64_t from = spanStart + std::int64_t(w) * DenseWindow;
+            const std::int64_t to = std::min(spanEnd, from + DenseWindow + OfficerSkillsSize - 1);
+            piece.resize(std::size_t(to - from));
+            data.readExact(std::uint64_t(from), piece);
+            for (std::size_t m = firstOf[w]; m < firstOf[w + 1]; ++m) {
+                const std::int32_t k = inWindows[m];
+                std::memcpy(records[k].Slots.data(), piece.data() + (state.Locators[k].Offset - from), OfficerSkillsSize);
+            }
+        }
+        data.close();
+        return;
+    }
+
+    // Scattered records: read in offset order, neighbours together.
     const std::vector<std::int32_t> order = byOffset(state.Locators);
-    std::vector<OfficerSkills> records(state.SkillRecords.size());
-    std::vector<std::uint8_t> span;
     std::size_t first = 0;
     while (first < order.size()) {
-        const std::int64_t spanStart = state.Locators[order[first]].Offset;
-        std::int64_t spanEnd = spanStart + OfficerSkillsSize;
+        spanStart = state.Locators[order[first]].Offset;
+        spanEnd = spanStart + OfficerSkillsSize;
         std::size_t last = first + 1;
         for (; last < order.size(); ++last) {
             const std::int64_t offset = state.Locators[order[last]].Offset;
@@ -120,16 +195,25 @@ void LoadOfficerSkills(ArchiveState& state)
                 break;
             spanEnd = end;
         }
-        span.resize(std::size_t(spanEnd - spanStart));
-        data.readExact(std::uint64_t(spanStart), span);
+        piece.resize(std::size_t(spanEnd - spanStart));
+        data.readExact(std::uint64_t(spanStart), piece);
         for (std::size_t m = first; m < last; ++m) {
             const std::int32_t k = order[m];
-            std::memcpy(records[k].Slots.data(), span.data() + (state.Locators[k].Offset - spanStart), OfficerSkillsSize);
+            std::memcpy(records[k].Slots.data(), piece.data() + (state.Locators[k].Offset - spanStart), OfficerSkillsSize);
         }
         first = last;
     }
     data.close();
+}
 
+} // namespace
+
+void LoadOfficerSkills(ArchiveState& state)
+{
+    if (!hasSkillTable(state))
+        throw ArchiveError(messages::NoSkillTable());
+    std::vector<OfficerSkills> records(state.SkillRecords.size());
+    readOfficerRecords(state, records);
     state.SkillRecords = std::move(records);
 }
 
@@ -139,7 +223,8 @@ void OpenArchive(ArchiveState& state, const std::string& dataPath, const std::st
     scratch.DataPath = dataPath;
     scratch.IndexPath = indexPath;
     LoadSkillTable(scratch);
-    LoadOfficerSkills(scratch);
+    // Into the scratch's own zeroed records: a failure drops them with the scratch.
+    readOfficerRecords(scratch, scratch.SkillRecords);
 
     state.DataPath = std::move(scratch.DataPath);
     state.IndexPath = std::move(scratch.IndexPath);

@@ -27,6 +27,8 @@ constexpr LoadCase LoadCases[] = {
     {Edition::TraditionalChinese, 41, 2},
     {Edition::Japanese, 1, 3},
     {Edition::TraditionalChinese, 700, 4},
+    // Records spanning more than one of the windows they are read in.
+    {Edition::Japanese, 20'000, 5},
 };
 
 TEST(SkillTableLoadTest, LoadsWhatTheGeneratorLaidOut)

@@ -45,22 +45,39 @@ TEST(SkillTableSaveTest, ASaveWithoutEditsLeavesBothFilesAsTheyWere)
     }
 }
 
+struct EditCase {
+    std::int32_t officers;
+    std::uint64_t seed;
+    std::int32_t beyondFirst;  // when not 0, officer 5's record moved this far beyond officer 0's
+};
+
+constexpr EditCase EditCases[] = {
+    {300, 12, 0},
+    // A record exactly 4 MiB beyond another, among records out of file order.
+    {12'000, 16, 1 << 22},
+};
+
 // Everything outside the slots that were edited comes back as it was: bytes 49..51 of
 // every record, the gaps between records, the count, the locators, the other sub-files.
 TEST(SkillTableSaveTest, EditedSlotsAreTheOnlyBytesThatChange)
 {
-    const SampleArchive archive(SampleOptions{Edition::Japanese, 300, 12});
-    const testing::SampleFiles before = archive.files();
-    ArchiveState state = archive.open();
-    editSomeSlots(state);
-    SaveOfficerSkills(state);
+    for (const EditCase& c : EditCases) {
+        SCOPED_TRACE(::testing::Message() << c.officers << " officers");
+        const SampleArchive archive(SampleOptions{Edition::Japanese, c.officers, c.seed});
+        if (c.beyondFirst != 0)
+            archive.pointOfficerAt(5, archive.layout().recordOffsets[0] + c.beyondFirst);
+        const testing::SampleFiles before = archive.files();
+        ArchiveState state = archive.open();
+        editSomeSlots(state);
+        SaveOfficerSkills(state);
 
-    const Bytes after = testing::ReadWholeFile(archive.dataPath());
-    EXPECT_EQ(after, writtenOneByOne(before.data, state));
-    EXPECT_EQ(testing::ReadWholeFile(archive.indexPath()), before.index);
-    for (std::int32_t k = 0; k < state.OfficerCount; ++k)
-        EXPECT_EQ(0, std::memcmp(after.data() + state.Locators[k].Offset + 49, before.data.data() + state.Locators[k].Offset + 49, 3));
-    EXPECT_EQ(archive.open().SkillRecords, state.SkillRecords);
+        const Bytes after = testing::ReadWholeFile(archive.dataPath());
+        EXPECT_EQ(after, writtenOneByOne(before.data, state));
+        EXPECT_EQ(testing::ReadWholeFile(archive.indexPath()), before.index);
+        for (std::int32_t k = 0; k < state.OfficerCount; ++k)
+            ASSERT_EQ(0, std::memcmp(after.data() + state.Locators[k].Offset + 49, before.data.data() + state.Locators[k].Offset + 49, 3)) << "officer " << k;
+        EXPECT_EQ(archive.open().SkillRecords, state.SkillRecords);
+    }
 }
 
 struct SharedBytesCase {
