@@ -1,6 +1,7 @@
 #include "archive/BoardTable.h"
 
-#include <cstring>
+#include <span>
+#include <type_traits>
 #include <vector>
 
 #include "archive/ArchiveError.h"
@@ -14,6 +15,22 @@ namespace {
 bool tableInside(std::int32_t start, std::int32_t count, std::uint64_t length)
 {
     return start >= 0 && count > 0 && std::uint64_t(start) + std::uint64_t(count) * OfficerBoardSize <= length;
+}
+
+// A board is nothing but its 392 bytes in file order, node after node, so an array of
+// boards holds exactly the bytes of the table: it is read into and written from in one
+// block, with no copy through a buffer of the same size.
+static_assert(sizeof(BoardNode) == BoardNodeSize && sizeof(OfficerBoard) == OfficerBoardSize);
+static_assert(alignof(OfficerBoard) == 1 && std::is_trivially_copyable_v<OfficerBoard>);
+
+std::span<std::uint8_t> tableBytes(std::vector<OfficerBoard>& boards)
+{
+    return {reinterpret_cast<std::uint8_t*>(boards.data()), boards.size() * OfficerBoardSize};
+}
+
+std::span<const std::uint8_t> tableBytes(const std::vector<OfficerBoard>& boards)
+{
+    return {reinterpret_cast<const std::uint8_t*>(boards.data()), boards.size() * OfficerBoardSize};
 }
 
 } // namespace
@@ -33,16 +50,9 @@ void LoadBoards(ArchiveState& state)
     if (!tableInside(state.BoardTableStart, state.OfficerCount, length))
         throw ArchiveError(messages::BoardTableOutside(state.DataPath, state.BoardTableStart, state.OfficerCount, length));
 
-    std::vector<std::uint8_t> bytes(std::size_t(state.OfficerCount) * OfficerBoardSize);
-    data.readExact(std::uint64_t(state.BoardTableStart), bytes);
-    data.close();
-
     std::vector<OfficerBoard> boards(std::size_t(state.OfficerCount));
-    for (std::size_t i = 0; i < boards.size(); ++i) {
-        const std::uint8_t* board = bytes.data() + i * OfficerBoardSize;
-        for (std::size_t k = 0; k < boards[i].Nodes.size(); ++k)
-            std::memcpy(boards[i].Nodes[k].NodeBytes.data(), board + k * BoardNodeSize, BoardNodeSize);
-    }
+    data.readExact(std::uint64_t(state.BoardTableStart), tableBytes(boards));
+    data.close();
     state.BoardRecords = std::move(boards);
 }
 
@@ -57,13 +67,7 @@ void SaveFile_UI(const ArchiveState& state)
     if (!tableInside(state.BoardTableStart, state.OfficerCount, length))
         throw ArchiveError(messages::BoardTableBeyondEnd(state.DataPath, state.BoardTableStart, state.OfficerCount, length));
 
-    std::vector<std::uint8_t> bytes(state.BoardRecords.size() * OfficerBoardSize);
-    for (std::size_t i = 0; i < state.BoardRecords.size(); ++i) {
-        std::uint8_t* board = bytes.data() + i * OfficerBoardSize;
-        for (std::size_t k = 0; k < state.BoardRecords[i].Nodes.size(); ++k)
-            std::memcpy(board + k * BoardNodeSize, state.BoardRecords[i].Nodes[k].NodeBytes.data(), BoardNodeSize);
-    }
-    data.writeAll(std::uint64_t(state.BoardTableStart), bytes);
+    data.writeAll(std::uint64_t(state.BoardTableStart), tableBytes(state.BoardRecords));
     data.flush();
     data.close();
 }
