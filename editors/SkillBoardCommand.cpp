@@ -15,11 +15,15 @@ namespace quorlane {
 
 namespace {
 
-// Locates and reads the board table into a scratch copy, so that a failure at either
-// step leaves the loaded archive exactly as it was.
+// Locates and reads the board table into a scratch state, so that a failure at either
+// step leaves the loaded archive exactly as it was. The scratch takes only what the two
+// steps read: copying the officer arrays too cost more than the read itself.
 void ReloadBoards(ArchiveState& state)
 {
-    ArchiveState scratch = state;
+    ArchiveState scratch;
+    scratch.DataPath = state.DataPath;
+    scratch.IndexPath = state.IndexPath;
+    scratch.OfficerCount = state.OfficerCount;
     LocateBoardTable(scratch);
     LoadBoards(scratch);
     state.IndexEntries = std::move(scratch.IndexEntries);
