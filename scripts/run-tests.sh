@@ -17,6 +17,10 @@ cmake --build "$build"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
+# The benchmarks are no tests: they only have to keep working, so each runs once, at the
+# smallest size, briefly (scripts/run-bench.sh measures).
+"$root/scripts/run-bench.sh" --smoke "$build"
+
 # The Windows side: the core, the Win32 layer and the resources, built with mingw-w64
 # and tested under Wine (about half a minute once the packages are there).
 "$root/scripts/run-windows-tests.sh" "$root/build-windows"

@@ -1,0 +1,202 @@
+// The archive operations against their limits, at 41, 10 000, 100 000 and 1 000 000
+// officers (or the counts given with --officers=N,N,...):
+//     bench_archive [--officers=41,10000] [Google Benchmark's flags]
+// Every iteration runs the editor's operation and its limit (ArchiveLimits.h) one after
+// the other, the order changing each time; the benchmark's time is the editor's, the
+// counters give the limit's time (limit_ms), the ratio of the two (x_limit) and the
+// editor's time per officer (ns_per_officer), which stays flat when the cost is linear.
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <list>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "archive/ArchiveState.h"
+#include "archive/BoardTable.h"
+#include "archive/SkillTable.h"
+#include "bench/ArchiveLimits.h"
+#include "bench/BenchArchives.h"
+#include "bench/BenchFailures.h"
+
+namespace {
+
+using namespace quorlane;
+using namespace quorlane::bench;
+
+template <typename Work>
+double secondsOf(Work&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each side returns the seconds of its operation alone: what it sets up before and frees
+// after lies outside the time, on both sides alike.
+using TimedSide = std::function<double()>;
+
+void runAgainstLimit(benchmark::State& run, std::int32_t officers, const TimedSide& editor, const TimedSide& limit)
+{
+    try {
+        editor();  // once each before timing: allocator and caches in their steady state
+        limit();
+        double editorSeconds = 0;
+        double limitSeconds = 0;
+        bool limitFirst = false;
+        for (auto _ : run) {
+            double mine = 0;
+            if (limitFirst) {
+                limitSeconds += limit();
+                mine = editor();
+            } else {
+                mine = editor();
+                limitSeconds += limit();
+            }
+            limitFirst = !limitFirst;
+            editorSeconds += mine;
+            run.SetIterationTime(mine);
+        }
+        const double iterations = static_cast<double>(run.iterations());
+        run.counters["limit_ms"] = limitSeconds / iterations * 1e3;
+        run.counters["x_limit"] = editorSeconds / limitSeconds;
+        run.counters["ns_per_officer"] = editorSeconds / iterations / officers * 1e9;
+    } catch (const std::exception& error) {
+        FailBenchmark(run, error.what());
+    }
+}
+
+ArchiveState stateWithPaths(const sample::SampleLayout& layout)
+{
+    ArchiveState state;
+    state.SizeIndexEntries();
+    state.DataPath = layout.dataPath;
+    state.IndexPath = layout.indexPath;
+    return state;
+}
+
+// The open command's load, OpenArchive: LoadSkillTable, then LoadOfficerSkills' reads
+// into the scratch state it takes over once both have succeeded.
+void Open(benchmark::State& run, const sample::SampleLayout& layout, const LimitPlan& plan)
+{
+    const TimedSide editor = [&] {
+        ArchiveState state;
+        state.SizeIndexEntries();
+        const double seconds = secondsOf([&] { OpenArchive(state, layout.dataPath, layout.indexPath); });
+        benchmark::DoNotOptimize(state.SkillRecords.data());
+        return seconds;
+    };
+    const TimedSide limit = [&] {
+        OpenedBytes bytes;
+        const double seconds = secondsOf([&] { bytes = LimitOpen(plan); });
+        benchmark::DoNotOptimize(bytes.records.data.get());
+        return seconds;
+    };
+    runAgainstLimit(run, layout.officerCount, editor, limit);
+}
+
+void SaveRecords(benchmark::State& run, const sample::SampleLayout& layout, const LimitPlan& plan)
+{
+    ArchiveState state = stateWithPaths(layout);
+    LoadSkillTable(state);
+    LoadOfficerSkills(state);
+    const OpenedBytes file = LimitOpen(plan);
+    const TimedSide editor = [&] { return secondsOf([&] { SaveOfficerSkills(state); }); };
+    const TimedSide limit = [&] { return secondsOf([&] { LimitSaveRecords(plan, file.records.data.get()); }); };
+    runAgainstLimit(run, layout.officerCount, editor, limit);
+    run.counters["writes"] = static_cast<double>(plan.recordRuns.size());
+}
+
+void LoadBoardTable(benchmark::State& run, const sample::SampleLayout& layout, const LimitPlan& plan)
+{
+    ArchiveState loaded = stateWithPaths(layout);
+    LoadSkillTable(loaded);
+    LoadOfficerSkills(loaded);
+    const TimedSide editor = [&] {
+        // The arrays the load replaces are freed outside the time, as the limit's are.
+        std::vector<OfficerBoard> previous = std::move(loaded.BoardRecords);
+        loaded.BoardRecords.clear();
+        previous = {};
+        const double seconds = secondsOf([&] {
+            LocateBoardTable(loaded);
+            LoadBoards(loaded);
+        });
+        benchmark::DoNotOptimize(loaded.BoardRecords.data());
+        return seconds;
+    };
+    const TimedSide limit = [&] {
+        BoardBytes bytes;
+        const double seconds = secondsOf([&] { bytes = LimitLoadBoards(plan); });
+        benchmark::DoNotOptimize(bytes.boards.data.get());
+        return seconds;
+    };
+    runAgainstLimit(run, layout.officerCount, editor, limit);
+}
+
+void SaveBoardTable(benchmark::State& run, const sample::SampleLayout& layout, const LimitPlan& plan)
+{
+    ArchiveState state = stateWithPaths(layout);
+    LoadSkillTable(state);
+    LoadOfficerSkills(state);
+    LocateBoardTable(state);
+    LoadBoards(state);
+    const BoardBytes file = LimitLoadBoards(plan);
+    const TimedSide editor = [&] { return secondsOf([&] { SaveFile_UI(state); }); };
+    const TimedSide limit = [&] { return secondsOf([&] { LimitSaveBoards(plan, file.boards.data.get()); }); };
+    runAgainstLimit(run, layout.officerCount, editor, limit);
+}
+
+using Operation = void (*)(benchmark::State&, const sample::SampleLayout&, const LimitPlan&);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::int32_t> counts;
+    try {
+        counts = TakeOfficerCounts(argc, argv, {41, 10'000, 100'000, 1'000'000});
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_archive: %s\n", error.what());
+        return 2;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+
+    try {
+        const BenchArchives archives(counts);
+        std::list<LimitPlan> plans;  // stable addresses for the registered benchmarks
+        for (const std::int32_t officers : counts)
+            plans.push_back(PlanOf(archives.layout(officers)));
+
+        const std::pair<const char*, Operation> operations[] = {
+            {"Open", Open},                       // OpenArchive: LoadSkillTable, LoadOfficerSkills
+            {"SaveOfficerSkills", SaveRecords},
+            {"LoadBoards", LoadBoardTable},       // LocateBoardTable, LoadBoards
+            {"SaveFile_UI", SaveBoardTable},
+        };
+        for (const auto& [name, operation] : operations) {
+            auto plan = plans.begin();
+            for (const std::int32_t officers : counts) {
+                const sample::SampleLayout& layout = archives.layout(officers);
+                const LimitPlan& limits = *plan++;
+                benchmark::RegisterBenchmark((std::string(name) + "/" + std::to_string(officers)).c_str(),
+                                             [operation, &layout, &limits](benchmark::State& run) {
+                                                 operation(run, layout, limits);
+                                             })
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
+            }
+        }
+        benchmark::AddCustomContext("archives", std::to_string(archives.diskBytes() >> 20) + " MiB on disk, in the page cache");
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_archive: %s\n", error.what());
+        benchmark::Shutdown();
+        return 1;
+    }
+    benchmark::Shutdown();
+    return AnyBenchmarkFailed() ? 1 : 0;
+}

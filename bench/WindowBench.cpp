@@ -1,0 +1,336 @@
+// The windows on the offscreen platform, at 41 and 100 000 officers (or the counts given
+// with --officers=N,N,...):
+//     bench_windows [--officers=41,100000] [Google Benchmark's flags]
+// Each time runs from the command (a click on its button) to the window drawn: the events
+// the command leaves behind (postponed layouts, the update it asked for) are delivered
+// until the paint has happened, and a modal window counts as drawn once the pass that
+// paints it and all its controls is over (WindowProbes.h).
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableView>
+
+#include "archive/ArchiveState.h"
+#include "archive/BoardTable.h"
+#include "bench/BenchArchives.h"
+#include "bench/BenchFailures.h"
+#include "bench/WindowProbes.h"
+#include "editors/frmEdit.h"
+#include "editors/frmSkillTreeUI.h"
+#include "mainwindow/OfficerListModel.h"
+#include "mainwindow/frmMain.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+
+namespace {
+
+using namespace quorlane;
+using namespace quorlane::bench;
+
+double secondsBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// Any message box the program asks for is an error here: nothing the benchmarks do
+// should raise one.
+QString& lastMessage()
+{
+    static QString text;
+    return text;
+}
+
+// One main window per officer count, shown, with its archive opened, kept for the run.
+class OpenedWindow {
+public:
+    explicit OpenedWindow(std::string folder) : folder_(std::move(folder)), window_(state_)
+    {
+        state_.SizeIndexEntries();
+        window_.show();
+        QApplication::processEvents();
+        pointProgramHere();
+        window_.cmdOpen->click();
+        QApplication::processEvents();
+    }
+
+    void pointProgramHere() const { SetProgramFolderOverride(folder_); }
+    frmMain& window() { return window_; }
+    ArchiveState& state() { return state_; }
+    QTableView& list() { return *window_.lstMain; }
+
+    void selectAllRows() { selectRows(1); }
+    void selectEveryOtherRow() { selectRows(2); }
+    void selectFirstRow() { selectRows(window_.officerList()->rowCount()); }
+
+private:
+    // Selects every `step`-th row from the first, which becomes the current row. Unheard
+    // by the view and without comparing it to the selection it replaces: with fifty
+    // thousand ranges either would take minutes. The list is drawn afresh after.
+    void selectRows(int step)
+    {
+        const OfficerListModel& model = *window_.officerList();
+        const int lastColumn = model.columnCount() - 1;
+        QItemSelection rows;
+        if (step == 1) {
+            rows.select(model.index(0, 0), model.index(model.rowCount() - 1, lastColumn));
+        } else {
+            for (int row = 0; row < model.rowCount(); row += step)
+                rows.select(model.index(row, 0), model.index(row, lastColumn));
+        }
+        QItemSelectionModel& selection = *list().selectionModel();
+        {
+            const QSignalBlocker quiet(selection);
+            selection.reset();
+            selection.select(rows, QItemSelectionModel::Select);
+            selection.setCurrentIndex(model.index(0, 0), QItemSelectionModel::NoUpdate);
+        }
+        list().viewport()->update();
+        QApplication::processEvents();
+    }
+
+    std::string folder_;
+    ArchiveState state_;
+    frmMain window_;
+};
+
+const BenchArchives* archives = nullptr;
+std::map<std::int32_t, std::unique_ptr<OpenedWindow>> windows;
+
+OpenedWindow& openedWindow(std::int32_t officers)
+{
+    std::unique_ptr<OpenedWindow>& made = windows[officers];
+    if (!made)
+        made = std::make_unique<OpenedWindow>(archives->folder(officers));
+    made->pointProgramHere();
+    return *made;
+}
+
+// Runs one timed step per iteration; the step returns its seconds, or a negative number
+// when what it waited for never came.
+template <typename Step>
+void runSteps(benchmark::State& run, Step step)
+{
+    lastMessage().clear();
+    for (auto _ : run) {
+        const double seconds = step();
+        if (!lastMessage().isEmpty()) {
+            FailBenchmark(run, lastMessage().toStdString());
+            break;
+        }
+        if (seconds < 0) {
+            FailBenchmark(run, "the window was never drawn");
+            break;
+        }
+        run.SetIterationTime(seconds);
+    }
+}
+
+// From the click on cmdOpen to the list drawn with the new rows.
+void OpenCommand(benchmark::State& run, std::int32_t officers)
+{
+    OpenedWindow& opened = openedWindow(officers);
+    const PaintCounter painted(*opened.list().viewport());
+    runSteps(run, [&] {
+        const int before = painted.count();
+        const auto start = Clock::now();
+        opened.window().cmdOpen->click();
+        return WaitForPaint(painted, before) ? secondsBetween(start, Clock::now()) : -1;
+    });
+}
+
+// The list alone, rebuilt from the loaded table and drawn: the part of the open command
+// that must not grow with the rows off screen.
+void ListRebuild(benchmark::State& run, std::int32_t officers)
+{
+    OpenedWindow& opened = openedWindow(officers);
+    OfficerListModel& list = *opened.window().officerList();
+    const PaintCounter painted(*opened.list().viewport());
+    runSteps(run, [&] {
+        const int before = painted.count();
+        const auto start = Clock::now();
+        list.Clear();
+        list.BuildColumns();
+        list.FillOfficerList();
+        return WaitForPaint(painted, before) ? secondsBetween(start, Clock::now()) : -1;
+    });
+}
+
+// A jump to the last row (or back to the first) and the rows then in sight drawn.
+void ScrollToEnd(benchmark::State& run, std::int32_t officers)
+{
+    OpenedWindow& opened = openedWindow(officers);
+    bool down = true;
+    runSteps(run, [&] {
+        const auto start = Clock::now();
+        if (down)
+            opened.list().scrollToBottom();
+        else
+            opened.list().scrollToTop();
+        down = !down;
+        opened.list().viewport()->repaint();
+        return secondsBetween(start, Clock::now());
+    });
+}
+
+// One slot changed in the editor, applied to the selected rows: from the click on its
+// apply button to the list drawn with the new names. The editor is made and the slot
+// changed outside the time.
+void applyOneSlot(benchmark::State& run, OpenedWindow& opened)
+{
+    const PaintCounter painted(*opened.list().viewport());
+    runSteps(run, [&] {
+        auto* editor = new frmEdit(opened.window(), 0);
+        editor->setWindowTitle(QStringLiteral("批量编辑技能"));
+        editor->show();
+        QApplication::processEvents();
+        editor->cmb[5]->setCurrentIndex((editor->cmb[5]->currentIndex() + 1) % 66);
+        QApplication::processEvents();
+
+        const int before = painted.count();
+        const auto start = Clock::now();
+        editor->cmdSet->click();
+        const bool drawn = WaitForPaint(painted, before);
+        const double seconds = secondsBetween(start, Clock::now());
+        delete editor;
+        return drawn ? seconds : -1;
+    });
+}
+
+// Every row selected: one range.
+void BatchApply(benchmark::State& run, std::int32_t officers)
+{
+    OpenedWindow& opened = openedWindow(officers);
+    opened.selectAllRows();
+    applyOneSlot(run, opened);
+}
+
+// Every other row selected: as many ranges as rows selected, the selection at its most
+// costly to read.
+void BatchApplyEveryOtherRow(benchmark::State& run, std::int32_t officers)
+{
+    OpenedWindow& opened = openedWindow(officers);
+    opened.selectEveryOtherRow();
+    applyOneSlot(run, opened);
+}
+
+// From the click on a command to its modal window drawn (the probe then closes it).
+template <typename Prepare>
+void ModalCommand(benchmark::State& run, std::int32_t officers, Prepare prepare, QPushButton* frmMain::*command)
+{
+    OpenedWindow& opened = openedWindow(officers);
+    prepare(opened);
+    FirstPaintProbe probe;
+    runSteps(run, [&] {
+        probe.arm();
+        const auto start = Clock::now();
+        (opened.window().*command)->click();
+        return probe.drawn() ? secondsBetween(start, *probe.drawn()) : -1;
+    });
+}
+
+// cmdEdit with every row selected: the batch editor, the heaviest way to open it.
+void SlotEditor(benchmark::State& run, std::int32_t officers)
+{
+    ModalCommand(run, officers, [](OpenedWindow& opened) { opened.selectAllRows(); }, &frmMain::cmdEdit);
+}
+
+// cmdEditSkillTreeUI: reads the board table afresh, then makes and draws the window.
+void BoardWindow(benchmark::State& run, std::int32_t officers)
+{
+    ModalCommand(run, officers, [](OpenedWindow& opened) { opened.selectFirstRow(); }, &frmMain::cmdEditSkillTreeUI);
+}
+
+// One applied move (a node changes cell), ShowSkill and the window drawn again; the
+// counter gives ShowSkill's own share.
+void BoardRedraw(benchmark::State& run, std::int32_t officers)
+{
+    OpenedWindow& opened = openedWindow(officers);
+    ArchiveState& state = opened.state();
+    LocateBoardTable(state);
+    LoadBoards(state);
+    frmSkillTreeUI board(state, 0, &opened.window());
+    board.show();
+    QApplication::processEvents();
+    const PaintCounter painted(board);
+    double showSkillSeconds = 0;
+    int slot = 0;
+    runSteps(run, [&] {
+        OfficerBoard& nodes = state.BoardRecords[0];
+        std::swap(nodes.Nodes[std::size_t(slot)].NodeBytes[6], nodes.Nodes[std::size_t(48 - slot)].NodeBytes[6]);
+        slot = (slot + 1) % 49;
+        const int before = painted.count();
+        const auto start = Clock::now();
+        board.ShowSkill();
+        showSkillSeconds += secondsBetween(start, Clock::now());
+        return WaitForPaint(painted, before) ? secondsBetween(start, Clock::now()) : -1;
+    });
+    if (run.iterations() > 0)
+        run.counters["ShowSkill_us"] = showSkillSeconds / double(run.iterations()) * 1e6;
+}
+
+using Benchmark = void (*)(benchmark::State&, std::int32_t);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::int32_t> counts;
+    try {
+        counts = TakeOfficerCounts(argc, argv, {41, 100'000});
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_windows: %s\n", error.what());
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    SetMessageHandler([](const MessageRequest& request) {
+        lastMessage() = request.title + QStringLiteral(": ") + request.text;
+        return request.buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::No;
+    });
+
+    int status = 0;
+    try {
+        const BenchArchives made(counts);
+        archives = &made;
+        const std::pair<const char*, Benchmark> benchmarks[] = {
+            {"OpenCommand", OpenCommand}, {"ListRebuild", ListRebuild}, {"ScrollToEnd", ScrollToEnd},
+            {"BatchApply", BatchApply},   {"BatchApplyEveryOtherRow", BatchApplyEveryOtherRow},
+            {"SlotEditor", SlotEditor},   {"BoardWindow", BoardWindow},
+            {"BoardRedraw", BoardRedraw},
+        };
+        for (const auto& [name, function] : benchmarks) {
+            for (const std::int32_t officers : counts) {
+                benchmark::RegisterBenchmark((std::string(name) + "/" + std::to_string(officers)).c_str(),
+                                             [function = function, officers](benchmark::State& run) { function(run, officers); })
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
+            }
+        }
+        benchmark::RunSpecifiedBenchmarks();
+        windows.clear();
+        archives = nullptr;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_windows: %s\n", error.what());
+        status = 1;
+    }
+    windows.clear();
+    SetProgramFolderOverride({});
+    SetMessageHandler({});
+    benchmark::Shutdown();
+    return AnyBenchmarkFailed() ? 1 : status;
+}
