@@ -26,6 +26,7 @@
 #include "mainwindow/frmMain.h"
 #include "names/EntryTexts.h"
 #include "names/SkillNames.h"
+#include "platform/FormControls.h"
 #include "platform/Twips.h"
 
 namespace quorlane {
@@ -45,11 +46,6 @@ constexpr int ColumnStep = 3300;
 
 const QColor TextBlue(0, 0, 255);
 const QString Highlight = QStringLiteral("background-color: rgb(255, 255, 0); color: rgb(0, 0, 255);");
-
-QString objectNameOf(const char* array, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
-}
 
 QRect pixelsOf(const QRect& twips)
 {
@@ -86,14 +82,6 @@ QFont formFont(const char* family)
     return font;
 }
 
-void setTextColour(QWidget& widget, const QColor& colour)
-{
-    QPalette palette = widget.palette();
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(role, colour);
-    widget.setPalette(palette);
-}
-
 } // namespace
 
 frmEdit::frmEdit(frmMain& main, std::int32_t mainSelected)
@@ -121,22 +109,22 @@ frmEdit::frmEdit(frmMain& main, std::int32_t mainSelected)
 void frmEdit::designRowZero()
 {
     QLabel* label = new QLabel(QStringLiteral("技能 0"), this);
-    label->setObjectName(objectNameOf("lblCap", 0));
+    label->setObjectName(ControlArrayName("lblCap", 0));
     label->setGeometry(pixelsOf(LabelZero));
     label->setAlignment(Qt::AlignRight | Qt::AlignTop);
     label->setFont(formFont("Times New Roman"));
-    setTextColour(*label, TextBlue);
+    SetTextColour(*label, TextBlue);
 
     QComboBox* list = new QComboBox(this);
-    list->setObjectName(objectNameOf("cmb", 0));
+    list->setObjectName(ControlArrayName("cmb", 0));
     list->setGeometry(pixelsOf(ListZero));
-    setTextColour(*list, TextBlue);
+    SetTextColour(*list, TextBlue);
 
     QLineEdit* box = new QLineEdit(QStringLiteral("0"), this);
-    box->setObjectName(objectNameOf("txtEdit", 0));
+    box->setObjectName(ControlArrayName("txtEdit", 0));
     box->setGeometry(pixelsOf(BoxZero));
     box->setAlignment(Qt::AlignCenter);
-    setTextColour(*box, TextBlue);
+    SetTextColour(*box, TextBlue);
 
     lblCap[0] = label;
     cmb[0] = list;
@@ -178,19 +166,19 @@ void frmEdit::CreateSlotRows(int count)
     const QLineEdit& boxZero = *txtEdit[0];
     for (int i = 1; i < count; ++i) {
         QLabel* label = new QLabel(QStringLiteral("技能 %1").arg(i), this);
-        label->setObjectName(objectNameOf("lblCap", i));
+        label->setObjectName(ControlArrayName("lblCap", i));
         label->setAlignment(labelZero.alignment());
         label->setFont(labelZero.font());
         label->setPalette(labelZero.palette());
         label->setGeometry(placeOfRow(LabelZero, i));
 
         QComboBox* list = new QComboBox(this);
-        list->setObjectName(objectNameOf("cmb", i));
+        list->setObjectName(ControlArrayName("cmb", i));
         list->setPalette(listZero.palette());
         list->setGeometry(placeOfRow(ListZero, i));
 
         QLineEdit* box = new QLineEdit(QStringLiteral("0"), this);
-        box->setObjectName(objectNameOf("txtEdit", i));
+        box->setObjectName(ControlArrayName("txtEdit", i));
         box->setAlignment(boxZero.alignment());
         box->setPalette(boxZero.palette());
         box->setGeometry(placeOfRow(BoxZero, i));

@@ -20,6 +20,7 @@
 #include "editors/frmSkillTreeUI.h"
 #include "names/EntryTexts.h"
 #include "names/SkillNames.h"
+#include "platform/FormControls.h"
 #include "platform/Twips.h"
 
 namespace quorlane {
@@ -28,11 +29,6 @@ namespace {
 
 constexpr int SlotBox = 8;
 constexpr int LastSlot = 48;
-
-QString arrayName(const char* name, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
 
 std::optional<double> boxValue(const QLineEdit* box)
 {
@@ -46,15 +42,6 @@ int storedNumber(const QLineEdit* box, int low, int high)
 {
     const double value = RoundHalfEven(boxValue(box).value_or(0));
     return static_cast<int>(std::clamp(value, static_cast<double>(low), static_cast<double>(high)));
-}
-
-void setTextColour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::Text, colour);
-    palette.setColor(QPalette::ButtonText, colour);
-    widget->setPalette(palette);
 }
 
 // The top edge of the box and list of row k (links 0..5, the slot 8).
@@ -92,7 +79,7 @@ void frmEdit2A::createControls()
 
     const auto heading = [&](int index, int top, const char* text) {
         auto* label = new QLabel(QString::fromUtf8(text), this);
-        label->setObjectName(arrayName("Label1", index));
+        label->setObjectName(ControlArrayName("Label1", index));
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setGeometry(TwipsRect(0, top, 3975, 255));
@@ -109,7 +96,7 @@ void frmEdit2A::createControls()
     };
     const auto rowLabel = [&](int index, int left, int top, const char* text) {
         auto* label = new QLabel(QString::fromUtf8(text), this);
-        label->setObjectName(arrayName("lblCap", index));
+        label->setObjectName(ControlArrayName("lblCap", index));
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);
         label->setGeometry(TwipsRect(left, top, 825, 210));
@@ -117,26 +104,26 @@ void frmEdit2A::createControls()
         labelFont.setPointSizeF(8.25);
         labelFont.setBold(false);
         label->setFont(labelFont);
-        setTextColour(label, blue);
+        SetTextColour(*label, blue);
         lblCap[index] = label;
     };
     const auto box = [&](int index, int left, int top) {
         auto* edit = new QLineEdit(QStringLiteral("-1"), this);
-        edit->setObjectName(arrayName("txtEdit", index));
+        edit->setObjectName(ControlArrayName("txtEdit", index));
         edit->setAlignment(Qt::AlignCenter);
         edit->setGeometry(TwipsRect(left, top, 495, 315));
-        setTextColour(edit, blue);
+        SetTextColour(*edit, blue);
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textChanged, this, [this, index] { txtEdit_Change(index); });
         txtEdit[index] = edit;
     };
     const auto list = [&](int index, int top) {
         auto* combo = new QComboBox(this);
-        combo->setObjectName(arrayName("cmb", index));
+        combo->setObjectName(ControlArrayName("cmb", index));
         combo->setEditable(false);
         combo->setGeometry(TwipsRect(2160, top, 1815, 315));
-        setTextColour(combo, blue);
-        setTextColour(combo->view(), blue);
+        SetTextColour(*combo, blue);
+        SetTextColour(*combo->view(), blue);
         connect(combo, &QComboBox::currentIndexChanged, this, [this, index] { cmb_Click(index); });
         cmb[index] = combo;
     };
@@ -163,6 +150,19 @@ void frmEdit2A::createControls()
         box(k, 1560, rowTop(k));
         list(k, rowTop(k));
     }
+
+    // Screen readers name each box and list after its row label; the three rows of
+    // a kind are told apart by their number.
+    const auto nameRow = [&](int box, const QString& name) {
+        txtEdit[box]->setAccessibleName(name);
+        if (cmb[box] != nullptr)
+            cmb[box]->setAccessibleName(name);
+    };
+    for (int k = 0; k < 6; ++k)
+        nameRow(k, QStringLiteral("%1 %2").arg(lblCap[k]->text()).arg(k % 3 + 1));
+    nameRow(SlotBox, lblCap[6]->text());
+    nameRow(6, lblCap[7]->text());
+    nameRow(7, lblCap[8]->text());
 
     // The separator runs past the window's right edge, as designed; 3 pixels centred on
     // its line.

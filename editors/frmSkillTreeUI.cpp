@@ -19,6 +19,7 @@
 #include "editors/FormKeys.h"
 #include "editors/frmEdit2A.h"
 #include "names/EntryTexts.h"
+#include "platform/FormControls.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalShow.h"
 #include "platform/Twips.h"
@@ -27,9 +28,12 @@ namespace quorlane {
 
 namespace {
 
-QString arrayName(const char* name, int index)
+// What a screen reader calls a cell: its place on the board, which an empty cell
+// has no caption to tell.
+QString cellPlace(int n)
 {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+    const CellXY at = CellPosition(n);
+    return QStringLiteral("第 %1 行第 %2 列").arg(at.Y + 1).arg(at.X + 1);
 }
 
 QRect twipsRect(const TwipsBox& box)
@@ -86,7 +90,7 @@ void frmSkillTreeUI::createControls()
     // Lines first: later siblings lie above earlier ones, and the cells must cover them.
     for (int e = 0; e < GridLineCount; ++e) {
         auto* line = new QFrame(this);
-        line->setObjectName(arrayName("Line1", e));
+        line->setObjectName(ControlArrayName("Line1", e));
         line->setFrameShape(QFrame::NoFrame);
         line->setGeometry(linePixels(GridLine(e)));
         QPalette palette = line->palette();
@@ -98,7 +102,8 @@ void frmSkillTreeUI::createControls()
     }
 
     auto* first = new QLabel(this);
-    first->setObjectName(arrayName("lbl", 0));
+    first->setObjectName(ControlArrayName("lbl", 0));
+    first->setAccessibleName(cellPlace(0));
     first->setGeometry(twipsRect(CellBox(0)));
     first->setTextFormat(Qt::PlainText);
     first->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -132,7 +137,8 @@ void frmSkillTreeUI::CreateCells()
     const QLabel* model = lbl[0];
     for (int i = 1; i < BoardCellCount; ++i) {
         auto* cell = new QLabel(this);
-        cell->setObjectName(arrayName("lbl", i));
+        cell->setObjectName(ControlArrayName("lbl", i));
+        cell->setAccessibleName(cellPlace(i));
         cell->setTextFormat(model->textFormat());
         cell->setAlignment(model->alignment());
         cell->setWordWrap(model->wordWrap());

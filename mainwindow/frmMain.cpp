@@ -23,6 +23,7 @@
 #include "editors/SlotEditorCommands.h"
 #include "mainwindow/OfficerListModel.h"
 #include "platform/FileLookup.h"
+#include "platform/FormControls.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
@@ -50,15 +51,6 @@ QString versionText()
 QString utf8(const std::string& text)
 {
     return QString::fromStdString(text);
-}
-
-void setTextColour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::ButtonText, colour);
-    palette.setColor(QPalette::Text, colour);
-    widget->setPalette(palette);
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, const QRect& rect)
@@ -107,12 +99,12 @@ frmMain::~frmMain() = default;
 void frmMain::createControls()
 {
     optLang[0] = new QRadioButton(QStringLiteral("日文版"), this);
-    optLang[0]->setObjectName(QStringLiteral("optLang(0)"));
+    optLang[0]->setObjectName(ControlArrayName("optLang", 0));
     optLang[0]->setGeometry(TwipsRect(1080, 180, 1095, 255));
     optLang[0]->setChecked(true);
 
     optLang[1] = new QRadioButton(QStringLiteral("繁体中文版"), this);
-    optLang[1]->setObjectName(QStringLiteral("optLang(1)"));
+    optLang[1]->setObjectName(ControlArrayName("optLang", 1));
     optLang[1]->setGeometry(TwipsRect(2280, 180, 1455, 255));
 
     cmdOpen = makeButton(this, "cmdOpen", QStringLiteral("打开 Linkdata"),
@@ -154,13 +146,13 @@ void frmMain::createControls()
     Label1 = new QLabel(QStringLiteral("选择版本："), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(TwipsPoint(75, 195));
-    setTextColour(Label1, QColor(0, 0, 255));
+    SetTextColour(*Label1, QColor(0, 0, 255));
     Label1->adjustSize();
 
     lblOffset = new QLabel(QStringLiteral("0h"), this);
     lblOffset->setObjectName(QStringLiteral("lblOffset"));
     lblOffset->move(TwipsPoint(9960, 240));
-    setTextColour(lblOffset, QColor(255, 0, 0));
+    SetTextColour(*lblOffset, QColor(255, 0, 0));
     lblOffset->adjustSize();
     lblOffset->hide();
 
