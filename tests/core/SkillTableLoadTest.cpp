@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <numeric>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "archive/ArchiveError.h"
 #include "archive/SkillTable.h"
 #include "support/FaultyFileAccess.h"
+#include "support/MemoryFileAccess.h"
 #include "SampleFixture.h"
 
 namespace quorlane {
@@ -15,6 +19,7 @@ namespace {
 
 using testing::SampleArchive;
 using sample::SampleOptions;
+using testing::Bytes;
 
 struct LoadCase {
     Edition edition;
@@ -27,7 +32,6 @@ constexpr LoadCase LoadCases[] = {
     {Edition::TraditionalChinese, 41, 2},
     {Edition::Japanese, 1, 3},
     {Edition::TraditionalChinese, 700, 4},
-    // Records spanning more than one of the windows they are read in.
     {Edition::Japanese, 20'000, 5},
 };
 
@@ -80,6 +84,90 @@ TEST(SkillTableLoadTest, FarApartRecordsAreReadSeparately)
     EXPECT_EQ(access.count(testing::FileCall::Read), 5);
     const testing::Bytes data = testing::ReadWholeFile(archive.dataPath());
     EXPECT_EQ(0, std::memcmp(state.SkillRecords[1].Slots.data(), data.data() + far, 52));
+}
+
+// A skill table laid out by hand: where each officer's record lies, from the start of
+// the table, and how many reads its records should take.
+struct Layout {
+    const char* what;
+    std::vector<std::int32_t> relative;
+    int recordReads;
+};
+
+// Past the locators of the largest table below.
+constexpr std::int32_t FirstRecord = 4 + 8 * 400'000;
+
+// Officer k's record in place order[k] of a shuffled order, places `stride` bytes apart.
+std::vector<std::int32_t> shuffledRecords(std::int32_t officers, std::int32_t stride)
+{
+    std::vector<std::int32_t> places(static_cast<std::size_t>(officers));
+    std::iota(places.begin(), places.end(), 0);
+    std::shuffle(places.begin(), places.end(), std::mt19937(std::uint32_t(officers)));
+    for (std::int32_t& place : places)
+        place = FirstRecord + stride * place;
+    return places;
+}
+
+std::vector<Layout> layouts()
+{
+    // In officer order, touching, but for officer 7 far away.
+    std::vector<std::int32_t> runAndOne(200'000);
+    for (std::int32_t k = 0; k < 200'000; ++k)
+        runAndOne[std::size_t(k)] = FirstRecord + 52 * (k < 7 ? k : k - 1);
+    runAndOne[7] = FirstRecord + 30'000'000;
+    return {
+        {"together: one read", shuffledRecords(5000, 60), 1},
+        {"together, over more bytes than one read takes: 1 MiB at a time", shuffledRecords(400'000, 88), 34},
+        {"far apart: one read each", shuffledRecords(50, 10'000), 50},
+        {"a run longer than one read takes, and one record far from it", runAndOne, 3},
+    };
+}
+
+// Each layout in memory, random filler around the records: every officer gets the bytes
+// at its own locator, through the open command and through the two loads alike.
+TEST(SkillTableLoadTest, ReadsEveryLayoutOfRecordsIntoOfficerOrder)
+{
+    constexpr std::int32_t TableStart = 2048;
+    for (const Layout& layout : layouts()) {
+        SCOPED_TRACE(layout.what);
+        const std::int32_t officers = std::int32_t(layout.relative.size());
+        std::vector<std::int32_t> offsets;
+        for (const std::int32_t relative : layout.relative)
+            offsets.push_back(TableStart + relative);
+        Bytes data(std::size_t(*std::max_element(offsets.begin(), offsets.end())) + 52 + 100);
+        std::uint32_t filler = 7;
+        for (std::uint8_t& byte : data) {
+            filler = filler * 1664525u + 1013904223u;
+            byte = std::uint8_t(filler >> 24);
+        }
+        WriteInt32LE(data.data() + TableStart, officers);
+        for (std::int32_t k = 0; k < officers; ++k)
+            WriteInt32LE(data.data() + TableStart + 4 + 8 * std::size_t(k), layout.relative[std::size_t(k)]);
+        Bytes index(std::size_t(IndexRecordCount) * IndexRecordSize, 0);
+        WriteInt32LE(index.data() + 4, TableStart);  // sub-file 0 holds the bytes before the table
+
+        testing::MemoryFileAccess memory;
+        memory.put("data", data);
+        memory.put("index", index);
+        testing::FaultyFileAccess access(memory);
+        const testing::ScopedFileAccess installed(access);
+        ArchiveState state;
+        OpenArchive(state, "data", "index");
+        EXPECT_EQ(access.count(testing::FileCall::Read), 3 + layout.recordReads);
+
+        ArchiveState apart;
+        apart.DataPath = "data";
+        apart.IndexPath = "index";
+        LoadSkillTable(apart);
+        LoadOfficerSkills(apart);
+        EXPECT_EQ(apart, state);
+
+        ASSERT_EQ(state.SkillRecords.size(), std::size_t(officers));
+        for (std::int32_t k = 0; k < officers; ++k) {
+            ASSERT_EQ(state.Locators[k].Offset, offsets[k]) << "officer " << k;
+            ASSERT_EQ(0, std::memcmp(state.SkillRecords[k].Slots.data(), data.data() + offsets[k], 52)) << "officer " << k;
+        }
+    }
 }
 
 TEST(SkillTableLoadTest, OfficersSharingALocatorShowTheSameRecord)
