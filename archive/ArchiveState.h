@@ -22,7 +22,7 @@ struct ArchiveState {
     std::vector<OfficerSkills> SkillRecords;
     std::int32_t FirstRecordOffset = 0;
     std::int32_t BoardTableStart = 0;
-    std::vector<OfficerBoard> BoardRecords;
+    BoardArray BoardRecords;
 
     // Gives IndexEntries its IndexRecordCount zeroed entries (the main window's load).
     void SizeIndexEntries();

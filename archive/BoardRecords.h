@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
+
+#include "archive/ReadIntoAllocator.h"
 
 namespace quorlane {
 
@@ -24,5 +27,9 @@ struct OfficerBoard {
 
     friend bool operator==(const OfficerBoard&, const OfficerBoard&) = default;
 };
+
+// The boards of all officers, indexed by officer: a std::vector in every use, whose
+// allocator lets LoadBoards read the table into it without zeroing it first.
+using BoardArray = std::vector<OfficerBoard, ReadIntoAllocator<OfficerBoard>>;
 
 } // namespace quorlane

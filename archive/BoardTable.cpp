@@ -23,12 +23,12 @@ bool tableInside(std::int32_t start, std::int32_t count, std::uint64_t length)
 static_assert(sizeof(BoardNode) == BoardNodeSize && sizeof(OfficerBoard) == OfficerBoardSize);
 static_assert(alignof(OfficerBoard) == 1 && std::is_trivially_copyable_v<OfficerBoard>);
 
-std::span<std::uint8_t> tableBytes(std::vector<OfficerBoard>& boards)
+std::span<std::uint8_t> tableBytes(BoardArray& boards)
 {
     return {reinterpret_cast<std::uint8_t*>(boards.data()), boards.size() * OfficerBoardSize};
 }
 
-std::span<const std::uint8_t> tableBytes(const std::vector<OfficerBoard>& boards)
+std::span<const std::uint8_t> tableBytes(const BoardArray& boards)
 {
     return {reinterpret_cast<const std::uint8_t*>(boards.data()), boards.size() * OfficerBoardSize};
 }
@@ -50,7 +50,11 @@ void LoadBoards(ArchiveState& state)
     if (!tableInside(state.BoardTableStart, state.OfficerCount, length))
         throw ArchiveError(messages::BoardTableOutside(state.DataPath, state.BoardTableStart, state.OfficerCount, length));
 
-    std::vector<OfficerBoard> boards(std::size_t(state.OfficerCount));
+    // Boards left unwritten, for the read to fill: it is the only pass over them.
+    BoardArray boards;
+    boards.reserve(std::size_t(state.OfficerCount));
+    for (std::int32_t k = 0; k < state.OfficerCount; ++k)
+        boards.emplace_back(Unwritten{});
     data.readExact(std::uint64_t(state.BoardTableStart), tableBytes(boards));
     data.close();
     state.BoardRecords = std::move(boards);

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <span>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -286,7 +286,7 @@ void LoadOfficerSkills(ArchiveState& state)
         throw ArchiveError(messages::NoSkillTable());
     ArchiveFile data(state.DataPath, FileMode::Read, FileRole::Data);
     const std::uint64_t length = data.size();
-    // The locators were checked against the file as it was when they were read.
+    // Checked again: the file may have changed since the locators were read.
     RecordSpan span;
     for (std::int32_t k = 0; k < state.OfficerCount; ++k) {
         const std::int32_t offset = state.Locators[k].Offset;

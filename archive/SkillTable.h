@@ -20,9 +20,10 @@ void LoadSkillTable(ArchiveState& state);
 // LoadSkillTable. Throws ArchiveError, leaving the state unchanged, on a failed read.
 void LoadOfficerSkills(ArchiveState& state);
 
-// The open command's load: both loads above for the given paths, into a scratch copy
-// that replaces the paths, the index, the count, the locators and the skill records of
-// `state` only when all of it succeeded. Board data is left as it is.
+// The open command's load: both loads above for the given paths, with one opening of
+// the data file, into arrays of its own that replace the paths, the index, the count,
+// the locators and the skill records of `state` only when all of it succeeded. Board
+// data is left as it is.
 void OpenArchive(ArchiveState& state, const std::string& dataPath, const std::string& indexPath);
 
 // Writes every record of SkillRecords back at its locator, in officer order as far as

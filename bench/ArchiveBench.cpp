@@ -116,7 +116,7 @@ void LoadBoardTable(benchmark::State& run, const sample::SampleLayout& layout, c
     LoadOfficerSkills(loaded);
     const TimedSide editor = [&] {
         // The arrays the load replaces are freed outside the time, as the limit's are.
-        std::vector<OfficerBoard> previous = std::move(loaded.BoardRecords);
+        BoardArray previous = std::move(loaded.BoardRecords);
         loaded.BoardRecords.clear();
         previous = {};
         const double seconds = secondsOf([&] {

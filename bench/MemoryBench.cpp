@@ -27,8 +27,8 @@ namespace {
 using namespace quorlane;
 using namespace quorlane::bench;
 
-template <typename T>
-std::uint64_t bytesOf(const std::vector<T>& array)
+template <typename T, typename Allocator>
+std::uint64_t bytesOf(const std::vector<T, Allocator>& array)
 {
     return std::uint64_t(array.capacity()) * sizeof(T);
 }

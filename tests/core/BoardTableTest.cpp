@@ -41,6 +41,21 @@ TEST(BoardTableTest, LoadsEveryNodeFromItsPlace)
     }
 }
 
+// The board array leaves unwritten only the boards a load emplaces for its read: sized,
+// grown or filled the usual ways, it holds zeroed or copied boards as any std::vector.
+TEST(BoardTableTest, BoardArraysAreZeroedWhereAVectorIs)
+{
+    OfficerBoard marked;
+    marked.Nodes[48].NodeBytes[7] = 0xA5;
+    BoardArray boards(2);
+    boards.resize(5);
+    boards.insert(boards.begin() + 1, 2, marked);
+    boards.emplace_back();
+    ASSERT_EQ(boards.size(), 8u);
+    for (std::size_t i = 0; i < boards.size(); ++i)
+        EXPECT_EQ(boards[i], i == 1 || i == 2 ? marked : OfficerBoard{}) << "board " << i;
+}
+
 TEST(BoardTableTest, ASaveWithoutEditsLeavesBothFilesAsTheyWere)
 {
     const SampleArchive archive;

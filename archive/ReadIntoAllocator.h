@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace quorlane {
+
+// Emplaced into an array that uses ReadIntoAllocator: an element whose bytes the file
+// is about to give.
+struct Unwritten {};
+
+// std::allocator's memory for an array that a load reads straight into. An element
+// emplaced with Unwritten{} is left as the memory was, so that the read is the only pass
+// over it, where a std::vector sized up front would first zero every byte the read then
+// overwrites. Every other construction, value-initialisation by resize() included, is
+// the usual one.
+template <typename T>
+class ReadIntoAllocator {
+public:
+    using value_type = T;
+
+    ReadIntoAllocator() = default;
+    template <typename U>
+    constexpr ReadIntoAllocator(const ReadIntoAllocator<U>&) noexcept
+    {
+    }
+
+    T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
+    void deallocate(T* p, std::size_t n) noexcept { std::allocator<T>().deallocate(p, n); }
+
+    template <typename U>
+    void construct(U*, Unwritten) noexcept
+    {
+        // Storage from operator new holds objects of such a type already; their bytes
+        // are what the read puts there.
+        static_assert(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>);
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+
+    friend bool operator==(const ReadIntoAllocator&, const ReadIntoAllocator&) = default;
+};
+
+} // namespace quorlane
