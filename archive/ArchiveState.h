@@ -19,7 +19,7 @@ struct ArchiveState {
     std::vector<IndexEntry> IndexEntries;  // IndexRecordCount entries once sized
     std::int32_t OfficerCount = 0;
     std::vector<OfficerLocator> Locators;     // offsets absolute after loading
-    std::vector<OfficerSkills> SkillRecords;
+    SkillArray SkillRecords;
     std::int32_t FirstRecordOffset = 0;
     std::int32_t BoardTableStart = 0;
     BoardArray BoardRecords;

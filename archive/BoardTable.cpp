@@ -52,9 +52,7 @@ void LoadBoards(ArchiveState& state)
 
     // Boards left unwritten, for the read to fill: it is the only pass over them.
     BoardArray boards;
-    boards.reserve(std::size_t(state.OfficerCount));
-    for (std::int32_t k = 0; k < state.OfficerCount; ++k)
-        boards.emplace_back(Unwritten{});
+    AppendUnwritten(boards, std::size_t(state.OfficerCount));
     data.readExact(std::uint64_t(state.BoardTableStart), tableBytes(boards));
     data.close();
     state.BoardRecords = std::move(boards);

@@ -5,6 +5,7 @@
 #include <new>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace quorlane {
 
@@ -46,5 +47,15 @@ public:
 
     friend bool operator==(const ReadIntoAllocator&, const ReadIntoAllocator&) = default;
 };
+
+// Appends `count` unwritten elements to `array`, for the caller to write every one of
+// them before anything reads it.
+template <typename T>
+void AppendUnwritten(std::vector<T, ReadIntoAllocator<T>>& array, std::size_t count)
+{
+    array.reserve(array.size() + count);
+    for (std::size_t k = 0; k < count; ++k)
+        array.emplace_back(Unwritten{});
+}
 
 } // namespace quorlane

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
+
+#include "archive/ReadIntoAllocator.h"
 
 namespace quorlane {
 
@@ -27,5 +30,9 @@ struct OfficerSkills {
 
     friend bool operator==(const OfficerSkills&, const OfficerSkills&) = default;
 };
+
+// The skill records of all officers, indexed by officer: a std::vector in every use,
+// whose allocator lets the loads copy the records into it without zeroing it first.
+using SkillArray = std::vector<OfficerSkills, ReadIntoAllocator<OfficerSkills>>;
 
 } // namespace quorlane

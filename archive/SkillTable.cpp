@@ -174,30 +174,31 @@ OfficerSkills recordAt(const std::uint8_t* bytes)
 
 // Every officer's record at its locator, read from the open data file; `span` is the
 // records' span, every record already checked to lie inside the file.
-std::vector<OfficerSkills> readRecords(ArchiveFile& data, const std::vector<OfficerLocator>& locators, const RecordSpan& span)
+SkillArray readRecords(ArchiveFile& data, const std::vector<OfficerLocator>& locators, const RecordSpan& span)
 {
     const std::size_t count = locators.size();
-    std::vector<OfficerSkills> records;
+    // Every record is written exactly once below, whichever way they are read.
+    SkillArray records;
+    AppendUnwritten(records, count);
     const bool dense = span.bytes() <= DenseSpanFactor * std::int64_t(count) * OfficerSkillsSize + ReadThroughGap;
     if (dense && span.bytes() <= GatherSpanLimit) {
-        // The span is read whole, and the records are built in officer order, each
-        // copied once out of it: nothing is zeroed first and nothing sorted.
+        // The span is read whole, and the records are copied out of it in officer
+        // order: nothing is sorted.
         const std::size_t spanBytes = std::size_t(span.bytes());
         const auto piece = std::make_unique_for_overwrite<std::uint8_t[]>(spanBytes);
         data.readExact(std::uint64_t(span.start), std::span(piece.get(), spanBytes));
         const auto at = [&](std::size_t k) { return piece.get() + (locators[k].Offset - span.start); };
-        records.reserve(count);
+        OfficerSkills* const out = records.data();
         for (std::size_t k = 0; k < count; ++k) {
             if (k + PrefetchAhead < count) {
                 prefetchForRead(at(k + PrefetchAhead));
                 prefetchForRead(at(k + PrefetchAhead) + OfficerSkillsSize - 1);
             }
-            records.push_back(recordAt(at(k)));
+            std::memcpy(out[k].Slots.data(), at(k), OfficerSkillsSize);
         }
         return records;
     }
 
-    records.resize(count);
     std::vector<std::uint8_t> piece;
     if (dense) {
         // A larger span is cut into windows, the officers are sorted by the window their
@@ -294,7 +295,7 @@ void LoadOfficerSkills(ArchiveState& state)
             throw ArchiveError(messages::RecordOutside(state.DataPath, k, offset, length));
         span.take(offset);
     }
-    std::vector<OfficerSkills> records = readRecords(data, state.Locators, span);
+    SkillArray records = readRecords(data, state.Locators, span);
     data.close();
     state.SkillRecords = std::move(records);
 }
@@ -309,7 +310,7 @@ void OpenArchive(ArchiveState& state, const std::string& dataPath, const std::st
     const std::int32_t start = SumOfExtents(entries, SkillTableSubFile, newIndexPath);
     ArchiveFile data(newDataPath, FileMode::Read, FileRole::Data);
     TableLocators table = readLocators(data, newDataPath, start, data.size());
-    std::vector<OfficerSkills> records = readRecords(data, table.locators, table.span);
+    SkillArray records = readRecords(data, table.locators, table.span);
     data.close();
 
     state.DataPath = std::move(newDataPath);
