@@ -9,15 +9,15 @@
 
 namespace quorlane {
 
-// Emplaced into an array that uses ReadIntoAllocator: an element whose bytes the file
-// is about to give.
+// Emplaced into an array that uses ReadIntoAllocator: an element that the caller writes
+// before anything reads it.
 struct Unwritten {};
 
-// std::allocator's memory for an array that a load reads straight into. An element
-// emplaced with Unwritten{} is left as the memory was, so that the read is the only pass
-// over it, where a std::vector sized up front would first zero every byte the read then
-// overwrites. Every other construction, value-initialisation by resize() included, is
-// the usual one.
+// std::allocator's memory for an array that a load fills itself, with a read straight
+// into it or a copy of each element. An element emplaced with Unwritten{} is left as the
+// memory was, so that the fill is the only pass over it, where a std::vector sized up
+// front would first zero every byte the fill then overwrites. Every other construction,
+// value-initialisation by resize() included, is the usual one.
 template <typename T>
 class ReadIntoAllocator {
 public:
@@ -35,8 +35,8 @@ public:
     template <typename U>
     void construct(U*, Unwritten) noexcept
     {
-        // Storage from operator new holds objects of such a type already; their bytes
-        // are what the read puts there.
+        // Storage from operator new holds objects of such a type already; their values
+        // are the bytes the fill puts there.
         static_assert(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>);
     }
     template <typename U, typename... Args>
