@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "archive/LittleEndian.h"
 #include "archive/ReadIntoAllocator.h"
 
 namespace quorlane {
@@ -18,7 +19,12 @@ struct OfficerLocator {
     std::int32_t Offset = 0;
     std::uint32_t Reserved = 0;  // bytes 4..7, not interpreted
 
-    static OfficerLocator decode(const std::uint8_t* p);
+    // Decodes the 8 little-endian bytes at p. Inline: the open decodes every locator
+    // of a table in one tight loop.
+    static OfficerLocator decode(const std::uint8_t* p)
+    {
+        return {ReadInt32LE(p), ReadUInt32LE(p + 4)};
+    }
 
     friend bool operator==(const OfficerLocator&, const OfficerLocator&) = default;
 };

@@ -132,15 +132,15 @@ TableLocators readLocators(ArchiveFile& data, const std::string& dataPath, std::
     TableLocators table;
     table.locators.reserve(std::size_t(count));
     for (std::size_t k = 0; k < std::size_t(count); ++k) {
-        const std::uint8_t* const field = bytes.get() + k * OfficerLocatorSize;
-        const std::int32_t relative = ReadInt32LE(field);
-        const std::int64_t absolute = std::int64_t{start} + relative;
+        OfficerLocator locator = OfficerLocator::decode(bytes.get() + k * OfficerLocatorSize);
+        const std::int64_t absolute = std::int64_t{start} + locator.Offset;
         if (absolute < 0 || absolute > lastStart) [[unlikely]] {
             if (!FitInt32(absolute))
-                throw ArchiveError(messages::RecordOffsetOverflow(dataPath, std::int32_t(k), start, relative));
+                throw ArchiveError(messages::RecordOffsetOverflow(dataPath, std::int32_t(k), start, locator.Offset));
             throw ArchiveError(messages::RecordOutside(dataPath, std::int32_t(k), std::int32_t(absolute), length));
         }
-        table.locators.push_back(OfficerLocator{std::int32_t(absolute), ReadUInt32LE(field + 4)});
+        locator.Offset = std::int32_t(absolute);
+        table.locators.push_back(locator);
         table.span.take(std::int32_t(absolute));
     }
     return table;
