@@ -26,6 +26,7 @@
 #include "mainwindow/frmMain.h"
 #include "names/EntryTexts.h"
 #include "names/SkillNames.h"
+#include "platform/ChoiceList.h"
 #include "platform/FormControls.h"
 #include "platform/Twips.h"
 
@@ -115,7 +116,7 @@ void frmEdit::designRowZero()
     label->setFont(formFont("Times New Roman"));
     SetTextColour(*label, TextBlue);
 
-    QComboBox* list = new QComboBox(this);
+    QComboBox* list = new ChoiceList(this);
     list->setObjectName(ControlArrayName("cmb", 0));
     list->setGeometry(pixelsOf(ListZero));
     SetTextColour(*list, TextBlue);
@@ -172,7 +173,7 @@ void frmEdit::CreateSlotRows(int count)
         label->setPalette(labelZero.palette());
         label->setGeometry(placeOfRow(LabelZero, i));
 
-        QComboBox* list = new QComboBox(this);
+        QComboBox* list = new ChoiceList(this);
         list->setObjectName(ControlArrayName("cmb", i));
         list->setPalette(listZero.palette());
         list->setGeometry(placeOfRow(ListZero, i));

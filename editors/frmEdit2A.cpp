@@ -20,6 +20,7 @@
 #include "editors/frmSkillTreeUI.h"
 #include "names/EntryTexts.h"
 #include "names/SkillNames.h"
+#include "platform/ChoiceList.h"
 #include "platform/FormControls.h"
 #include "platform/Twips.h"
 
@@ -118,9 +119,8 @@ void frmEdit2A::createControls()
         txtEdit[index] = edit;
     };
     const auto list = [&](int index, int top) {
-        auto* combo = new QComboBox(this);
+        auto* combo = new ChoiceList(this);
         combo->setObjectName(ControlArrayName("cmb", index));
-        combo->setEditable(false);
         combo->setGeometry(TwipsRect(2160, top, 1815, 315));
         SetTextColour(*combo, blue);
         SetTextColour(*combo->view(), blue);

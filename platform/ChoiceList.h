@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QComboBox>
+
+namespace quorlane {
+
+// A drop-down list that allows a choice only, as the editors' lists are.
+//
+// The wheel turns its choice only while it has the keyboard focus: over a list the user
+// is merely scrolling past, the wheel goes on to the window, so that no slot changes by
+// accident.
+class ChoiceList : public QComboBox {
+    Q_OBJECT
+
+public:
+    explicit ChoiceList(QWidget* parent = nullptr);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+};
+
+} // namespace quorlane
