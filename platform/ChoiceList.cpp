@@ -1,8 +1,49 @@
 #include "platform/ChoiceList.h"
 
+#include <QApplication>
+#include <QHash>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QWheelEvent>
 
 namespace quorlane {
+
+namespace {
+
+// The application's style in all but one point: a list's drop-down is a scrolled list
+// that heeds maxVisibleItems, never a menu placed over the control.
+class DropDownStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// One such style for every list, made on the application's current style; a list made
+// after the application changed its style gets one on the new style. The styles belong
+// to the application, which outlives every list.
+QStyle* dropDownStyle()
+{
+    static QHash<QString, QPointer<QStyle>> made;
+    const QString base = QApplication::style()->name();
+    QPointer<QStyle>& style = made[base];
+    if (style.isNull()) {
+        // A fresh instance: a proxy takes its base style over, and the application's
+        // own must stay the application's.
+        style = new DropDownStyle(QStyleFactory::create(base));
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+} // namespace
 
 ChoiceList::ChoiceList(QWidget* parent) : QComboBox(parent)
 {
@@ -10,6 +51,9 @@ ChoiceList::ChoiceList(QWidget* parent) : QComboBox(parent)
     // Click and Tab give the focus, the wheel does not: otherwise the first notch over the
     // list would focus it and turn it.
     setFocusPolicy(Qt::StrongFocus);
+    // Before the drop-down is first made: it takes its form from the style as it is made.
+    setStyle(dropDownStyle());
+    setMaxVisibleItems(ChoiceListVisibleEntries);
 }
 
 void ChoiceList::wheelEvent(QWheelEvent* event)

@@ -8,7 +8,9 @@ namespace quorlane {
 //
 // The wheel turns its choice only while it has the keyboard focus: over a list the user
 // is merely scrolling past, the wheel goes on to the window, so that no slot changes by
-// accident.
+// accident. Its drop-down shows at most ChoiceListVisibleEntries entries with a scroll
+// bar, below or above the list, whatever the style would do by itself (some styles place
+// the whole list over the control, as tall as the screen).
 class ChoiceList : public QComboBox {
     Q_OBJECT
 
@@ -18,5 +20,7 @@ public:
 protected:
     void wheelEvent(QWheelEvent* event) override;
 };
+
+inline constexpr int ChoiceListVisibleEntries = 20;
 
 } // namespace quorlane

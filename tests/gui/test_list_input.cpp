@@ -1,10 +1,16 @@
-// The editors' lists under the mouse: the wheel turns a list only when it has the focus.
+// The editors' lists under the mouse: the wheel turns a list only when it has the focus,
+// and a list's drop-down shows a bounded number of entries with a scroll bar, whatever
+// the style.
 #include <memory>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QWheelEvent>
 #include <QtTest>
 #include <qtestspontaneevent.h>
@@ -12,6 +18,7 @@
 #include "editors/frmEdit.h"
 #include "editors/frmEdit2A.h"
 #include "editors/frmSkillTreeUI.h"
+#include "platform/ChoiceList.h"
 #include "support/OfficerTable.h"
 #include "support/SlotEditorView.h"
 #include "BoardFixture.h"
@@ -112,9 +119,21 @@ class ListInputTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void wheelTurnsOnlyAFocusedList_data();
     void wheelTurnsOnlyAFocusedList();
+    void dropDownShowsABoundedScrolledList_data();
+    void dropDownShowsABoundedScrolledList();
+
+private:
+    QString styleAtStart_ = QApplication::style()->name();
 };
+
+void ListInputTest::cleanup()
+{
+    if (QApplication::style()->name() != styleAtStart_)
+        QApplication::setStyle(QStyleFactory::create(styleAtStart_));
+}
 
 void ListInputTest::wheelTurnsOnlyAFocusedList_data()
 {
@@ -155,6 +174,56 @@ void ListInputTest::wheelTurnsOnlyAFocusedList()
         QVERIFY(!bench.marked());
         QCOMPARE(window.count, 3);  // passed on to the window
     }
+}
+
+void ListInputTest::dropDownShowsABoundedScrolledList_data()
+{
+    QTest::addColumn<Editor>("editor");
+    QTest::addColumn<QString>("style");
+
+    for (const char* style : {"Fusion", "Windows"}) {
+        QTest::addRow("slot editor, %s", style) << Editor::Slot << QString::fromLatin1(style);
+        QTest::addRow("node editor, %s", style) << Editor::Node << QString::fromLatin1(style);
+    }
+}
+
+void ListInputTest::dropDownShowsABoundedScrolledList()
+{
+    QFETCH(Editor, editor);
+    QFETCH(QString, style);
+
+    QStyle* applied = QStyleFactory::create(style);
+    QVERIFY(applied != nullptr);
+    QApplication::setStyle(applied);
+    ListBench bench(editor);
+    QVERIFY(QTest::qWaitForWindowExposed(bench.window));
+    QComboBox& list = *bench.list;
+    QVERIFY(list.count() > 2 * ChoiceListVisibleEntries);
+
+    list.showPopup();
+    QAbstractItemView& view = *list.view();
+    QWidget& popup = *view.window();
+    QTRY_VERIFY(popup.isVisible());
+
+    // About twenty entries, not the whole list, and a scroll bar for the rest.
+    const int entryHeight = view.sizeHintForRow(0);
+    QVERIFY(entryHeight > 0);
+    const int entriesShown = view.viewport()->height() / entryHeight;
+    QVERIFY2(entriesShown >= ChoiceListVisibleEntries - 2 && entriesShown <= ChoiceListVisibleEntries,
+             qPrintable(QStringLiteral("%1 entries shown").arg(entriesShown)));
+    QVERIFY(view.verticalScrollBar()->isVisible());
+    QVERIFY(view.verticalScrollBar()->maximum() > 0);
+
+    // Below the list (or above it, where the screen ends), not over it.
+    const QRect face(list.mapToGlobal(QPoint(0, 0)), list.size());
+    const QRect dropped = popup.frameGeometry();
+    QVERIFY2(dropped.top() >= face.bottom() || dropped.bottom() <= face.top(),
+             qPrintable(QStringLiteral("list %1,%2 %3x%4, drop-down %5,%6 %7x%8")
+                            .arg(face.x()).arg(face.y()).arg(face.width()).arg(face.height())
+                            .arg(dropped.x()).arg(dropped.y()).arg(dropped.width()).arg(dropped.height())));
+
+    list.hidePopup();
+    QTRY_VERIFY(!popup.isVisible());
 }
 
 QTEST_MAIN(ListInputTest)
