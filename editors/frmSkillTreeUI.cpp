@@ -68,6 +68,9 @@ frmSkillTreeUI::frmSkillTreeUI(ArchiveState& state, std::int32_t officer, QWidge
     SetWindowIcons(this, "QRN", true);
     CreateCells();
     ShowSkill();
+
+    // Return presses the button with the focus: only a deliberate choice saves.
+    cmdCancel->setFocus();
 }
 
 void frmSkillTreeUI::showEvent(QShowEvent* event)
