@@ -191,6 +191,12 @@ std::string BoardTableOutside(const std::string& path, std::int32_t start, std::
         + " 字节）。";
 }
 
+std::string OutOfMemory(const std::string& path, std::int32_t officerCount)
+{
+    const std::string what = officerCount > 0 ? "中 " + number(officerCount) + " 名武将的数据" : "";
+    return "内存不足：无法载入" + dataLabel(path) + what + "。已载入的内容保持不变。";
+}
+
 std::string NoSkillTable()
 {
     return "尚未载入武将技能表。请先打开存档。";
