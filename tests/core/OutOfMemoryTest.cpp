@@ -1,5 +1,6 @@
 // Loads that cannot get the memory a table needs: an archive claiming more officers than
 // memory holds is refused with a message, as a malformed one is, and nothing changes.
+#ifndef _WIN32  // fork and RLIMIT_AS are POSIX's
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -123,3 +124,5 @@ TEST(OutOfMemoryTest, ALargeSparseTableLoadsWhenMemoryAllows)
 
 } // namespace
 } // namespace quorlane
+
+#endif
