@@ -39,6 +39,33 @@ std::string errnoReason(int value)
     case ENOENT: return "文件不存在";
     case EROFS: return "文件系统为只读";
     case EISDIR: return "这是一个文件夹，不是文件";
+    case ENOTDIR: return "路径中有一段不是文件夹";
+    case EFBIG: return "文件太大";
+    case EMFILE:
+    case ENFILE: return "打开的文件过多";
+    case ENODEV:
+    case ENXIO: return "设备不存在";
+    case EINTR: return "操作被中断";
+    case EBUSY: return "设备或资源正忙";
+#ifdef ETXTBSY
+    case ETXTBSY: return "文件正被其他程序使用";
+#endif
+#ifdef ELOOP
+    case ELOOP: return "符号链接的层数过多";
+#endif
+    case ENAMETOOLONG: return "文件名太长";
+    case ENOMEM: return "内存不足";
+    case EAGAIN: return "资源暂时不可用";
+    case EINVAL: return "参数无效";
+#ifdef EDQUOT
+    case EDQUOT: return "磁盘配额已用完";
+#endif
+#ifdef ETIMEDOUT
+    case ETIMEDOUT: return "操作超时";
+#endif
+#ifdef ESTALE
+    case ESTALE: return "网络文件已失效";
+#endif
     default: return "系统错误代码 " + number(value);
     }
 }
@@ -68,6 +95,38 @@ std::string win32Reason(int value)
         return "文件不存在";
     case 19:   // ERROR_WRITE_PROTECT
         return "文件系统为只读";
+    case 223:  // ERROR_FILE_TOO_LARGE
+        return "文件太大";
+    case 4:    // ERROR_TOO_MANY_OPEN_FILES
+        return "打开的文件过多";
+    case 21:   // ERROR_NOT_READY
+        return "设备未就绪";
+    case 15:   // ERROR_INVALID_DRIVE
+    case 55:   // ERROR_DEV_NOT_EXIST
+    case 1167: // ERROR_DEVICE_NOT_CONNECTED
+        return "设备不存在";
+    case 995:  // ERROR_OPERATION_ABORTED
+        return "操作被中断";
+    case 170:  // ERROR_BUSY
+        return "设备或资源正忙";
+    case 1921: // ERROR_CANT_RESOLVE_FILENAME
+        return "符号链接的层数过多";
+    case 206:  // ERROR_FILENAME_EXCED_RANGE
+        return "文件名太长";
+    case 267:  // ERROR_DIRECTORY
+        return "路径中有一段不是文件夹";
+    case 8:    // ERROR_NOT_ENOUGH_MEMORY
+    case 14:   // ERROR_OUTOFMEMORY
+        return "内存不足";
+    case 87:   // ERROR_INVALID_PARAMETER
+        return "参数无效";
+    case 1295: // ERROR_DISK_QUOTA_EXCEEDED
+        return "磁盘配额已用完";
+    case 1460: // ERROR_TIMEOUT
+        return "操作超时";
+    case 53:   // ERROR_BAD_NETPATH
+    case 64:   // ERROR_NETNAME_DELETED
+        return "网络路径不可用";
     default:
         return "系统错误代码 " + number(value);
     }
@@ -189,6 +248,12 @@ std::string BoardTableOutside(const std::string& path, std::int32_t start, std::
     return dataLabel(path) + "有误：技能盘表（第 " + number(start) + " 字节起，" + number(count) + " 名武将共 "
         + number(std::int64_t{count} * OfficerBoardSize) + " 字节）不在文件范围内（文件只有 " + unsignedNumber(length)
         + " 字节）。";
+}
+
+std::string OutOfMemory(const std::string& path, std::int32_t officerCount)
+{
+    const std::string what = officerCount > 0 ? "中 " + number(officerCount) + " 名武将的数据" : "";
+    return "内存不足：无法载入" + dataLabel(path) + what + "。已载入的内容保持不变。";
 }
 
 std::string NoSkillTable()

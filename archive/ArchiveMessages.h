@@ -41,6 +41,10 @@ std::string RecordOffsetOverflow(const std::string& path, std::int32_t officer, 
 std::string RecordOutside(const std::string& path, std::int32_t officer, std::int32_t offset, std::uint64_t length);
 std::string BoardTableOutside(const std::string& path, std::int32_t start, std::int32_t count, std::uint64_t length);
 
+// A load that could not get the memory for `officerCount` officers (0 or less: before
+// the count was known).
+std::string OutOfMemory(const std::string& path, std::int32_t officerCount = 0);
+
 std::string NoSkillTable();
 std::string NoBoards();
 std::string RecordBeyondEnd(const std::string& path, std::int32_t officer, std::int32_t offset, std::uint64_t length);

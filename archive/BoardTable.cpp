@@ -1,5 +1,6 @@
 #include "archive/BoardTable.h"
 
+#include <new>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -33,14 +34,7 @@ std::span<const std::uint8_t> tableBytes(const BoardArray& boards)
     return {reinterpret_cast<const std::uint8_t*>(boards.data()), boards.size() * OfficerBoardSize};
 }
 
-} // namespace
-
-void LocateBoardTable(ArchiveState& state)
-{
-    state.BoardTableStart = SubFileStart(state, BoardTableSubFile);
-}
-
-void LoadBoards(ArchiveState& state)
+void loadBoards(ArchiveState& state)
 {
     if (state.OfficerCount <= 0)
         throw ArchiveError(messages::NoSkillTable());
@@ -56,6 +50,26 @@ void LoadBoards(ArchiveState& state)
     data.readExact(std::uint64_t(state.BoardTableStart), tableBytes(boards));
     data.close();
     state.BoardRecords = std::move(boards);
+}
+
+} // namespace
+
+void LocateBoardTable(ArchiveState& state)
+{
+    try {
+        state.BoardTableStart = SubFileStart(state, BoardTableSubFile);
+    } catch (const std::bad_alloc&) {
+        throw ArchiveError(messages::OutOfMemory(state.DataPath));
+    }
+}
+
+void LoadBoards(ArchiveState& state)
+{
+    try {
+        loadBoards(state);
+    } catch (const std::bad_alloc&) {
+        throw ArchiveError(messages::OutOfMemory(state.DataPath, state.OfficerCount));
+    }
 }
 
 void SaveFile_UI(const ArchiveState& state)

@@ -42,7 +42,9 @@ public:
     virtual std::unique_ptr<OpenFile> open(const std::string& utf8Path, FileMode mode) = 0;
     // Makes the file writable before a save. Windows: the archive attribute alone,
     // which clears read-only, hidden and system. Elsewhere: adds the owner's write
-    // permission when it is missing and changes nothing else.
+    // permission when it is missing and changes nothing else; a file this user does not
+    // own and may already write (through its group or other permissions) is left as
+    // it is.
     virtual void resetAttributes(const std::string& utf8Path) = 0;
 };
 

@@ -111,12 +111,19 @@ public:
         return file;
     }
 
+    // The owner's write permission is what the read-only attribute is on Windows: the
+    // owner gets it back, so the file is no longer read-only afterwards. Anyone else may
+    // only change nothing: a file it can write through its group or other permissions
+    // is left as it is (chmod would be refused), and one it cannot write gets the chmod
+    // anyway, whose refusal is then the honest reason.
     void resetAttributes(const std::string& utf8Path) override
     {
         struct stat info {};
         if (::stat(utf8Path.c_str(), &info) != 0)
             throwErrno("stat");
         if ((info.st_mode & S_IWUSR) != 0)
+            return;
+        if (info.st_uid != ::geteuid() && ::faccessat(AT_FDCWD, utf8Path.c_str(), W_OK, AT_EACCESS) == 0)
             return;
         if (::chmod(utf8Path.c_str(), (info.st_mode & 07777) | S_IWUSR) != 0)
             throwErrno("chmod");

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <utility>
@@ -105,6 +106,13 @@ struct TableLocators {
     RecordSpan span;
 };
 
+// Locators are read and checked this many bytes at a time, so that the memory they take
+// grows with the locators found good, never with a count the file merely claims.
+constexpr std::size_t LocatorWindow = std::size_t{4} << 20;
+// Room for up to this many locators is made before the first is read (8 MiB); a larger
+// table's array grows as its locators pass their checks.
+constexpr std::size_t LocatorsReservedAhead = std::size_t{1} << 20;
+
 TableLocators readLocators(ArchiveFile& data, const std::string& dataPath, std::int32_t start, std::uint64_t length)
 {
     if (start < 0 || std::uint64_t(start) + CountSize > length)
@@ -121,29 +129,38 @@ TableLocators readLocators(ArchiveFile& data, const std::string& dataPath, std::
     if (std::uint64_t(count) > room)
         throw ArchiveError(messages::LocatorsDoNotFit(dataPath, start, count, length));
 
-    const std::size_t locatorBytes = std::size_t(count) * OfficerLocatorSize;
-    const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(locatorBytes);
-    data.readExact(std::uint64_t(start) + CountSize, std::span(bytes.get(), locatorBytes));
-
     // A record may start anywhere from 0 to here: inside the file and within 32 bits.
     const std::int64_t lastStart = length < std::uint64_t(OfficerSkillsSize)
                                        ? -1
                                        : std::int64_t(std::min<std::uint64_t>(length - OfficerSkillsSize, std::numeric_limits<std::int32_t>::max()));
-    TableLocators table;
-    table.locators.reserve(std::size_t(count));
-    for (std::size_t k = 0; k < std::size_t(count); ++k) {
-        OfficerLocator locator = OfficerLocator::decode(bytes.get() + k * OfficerLocatorSize);
-        const std::int64_t absolute = std::int64_t{start} + locator.Offset;
-        if (absolute < 0 || absolute > lastStart) [[unlikely]] {
-            if (!FitInt32(absolute))
-                throw ArchiveError(messages::RecordOffsetOverflow(dataPath, std::int32_t(k), start, locator.Offset));
-            throw ArchiveError(messages::RecordOutside(dataPath, std::int32_t(k), std::int32_t(absolute), length));
+    try {
+        const std::size_t locatorBytes = std::size_t(count) * OfficerLocatorSize;
+        const std::size_t windowBytes = std::min(locatorBytes, LocatorWindow);
+        const auto window = std::make_unique_for_overwrite<std::uint8_t[]>(windowBytes);
+        TableLocators table;
+        table.locators.reserve(std::min(std::size_t(count), LocatorsReservedAhead));
+        for (std::size_t done = 0; done < locatorBytes; done += windowBytes) {
+            const std::size_t bytes = std::min(windowBytes, locatorBytes - done);
+            data.readExact(std::uint64_t(start) + CountSize + done, std::span(window.get(), bytes));
+            const std::size_t first = done / OfficerLocatorSize;
+            for (std::size_t m = 0; m < bytes / OfficerLocatorSize; ++m) {
+                OfficerLocator locator = OfficerLocator::decode(window.get() + m * OfficerLocatorSize);
+                const std::int64_t absolute = std::int64_t{start} + locator.Offset;
+                if (absolute < 0 || absolute > lastStart) [[unlikely]] {
+                    const std::int32_t k = std::int32_t(first + m);
+                    if (!FitInt32(absolute))
+                        throw ArchiveError(messages::RecordOffsetOverflow(dataPath, k, start, locator.Offset));
+                    throw ArchiveError(messages::RecordOutside(dataPath, k, std::int32_t(absolute), length));
+                }
+                locator.Offset = std::int32_t(absolute);
+                table.locators.push_back(locator);
+                table.span.take(std::int32_t(absolute));
+            }
         }
-        locator.Offset = std::int32_t(absolute);
-        table.locators.push_back(locator);
-        table.span.take(std::int32_t(absolute));
+        return table;
+    } catch (const std::bad_alloc&) {
+        throw ArchiveError(messages::OutOfMemory(dataPath, count));
     }
-    return table;
 }
 
 // Asks for the cache line at `p` ahead of its use: to be read, or to be written.
@@ -263,63 +280,92 @@ SkillArray readRecords(ArchiveFile& data, const std::vector<OfficerLocator>& loc
     return records;
 }
 
+// readRecords, with a failed allocation refused as a malformed archive is.
+SkillArray readRecordsOf(ArchiveFile& data, const std::string& dataPath, const std::vector<OfficerLocator>& locators,
+                         const RecordSpan& span)
+{
+    try {
+        return readRecords(data, locators, span);
+    } catch (const std::bad_alloc&) {
+        throw ArchiveError(messages::OutOfMemory(dataPath, std::int32_t(locators.size())));
+    }
+}
+
 } // namespace
 
 void LoadSkillTable(ArchiveState& state)
 {
-    std::vector<IndexEntry> entries = ReadIndexFile(state.IndexPath, SkillTableSubFile);
-    const std::int32_t start = SumOfExtents(entries, SkillTableSubFile, state.IndexPath);
-    ArchiveFile data(state.DataPath, FileMode::Read, FileRole::Data);
-    TableLocators table = readLocators(data, state.DataPath, start, data.size());
-    data.close();
+    try {
+        std::vector<IndexEntry> entries = ReadIndexFile(state.IndexPath, SkillTableSubFile);
+        const std::int32_t start = SumOfExtents(entries, SkillTableSubFile, state.IndexPath);
+        ArchiveFile data(state.DataPath, FileMode::Read, FileRole::Data);
+        TableLocators table = readLocators(data, state.DataPath, start, data.size());
+        data.close();
 
-    const std::int32_t count = std::int32_t(table.locators.size());
-    state.IndexEntries = std::move(entries);
-    state.OfficerCount = count;
-    state.FirstRecordOffset = table.locators.front().Offset;
-    state.Locators = std::move(table.locators);
-    state.SkillRecords.assign(std::size_t(count), OfficerSkills{});
+        const std::int32_t count = std::int32_t(table.locators.size());
+        SkillArray records;
+        try {
+            records.assign(std::size_t(count), OfficerSkills{});
+        } catch (const std::bad_alloc&) {
+            throw ArchiveError(messages::OutOfMemory(state.DataPath, count));
+        }
+        state.IndexEntries = std::move(entries);
+        state.OfficerCount = count;
+        state.FirstRecordOffset = table.locators.front().Offset;
+        state.Locators = std::move(table.locators);
+        state.SkillRecords = std::move(records);
+    } catch (const std::bad_alloc&) {
+        throw ArchiveError(messages::OutOfMemory(state.DataPath));
+    }
 }
 
 void LoadOfficerSkills(ArchiveState& state)
 {
     if (!hasSkillTable(state))
         throw ArchiveError(messages::NoSkillTable());
-    ArchiveFile data(state.DataPath, FileMode::Read, FileRole::Data);
-    const std::uint64_t length = data.size();
-    // Checked again: the file may have changed since the locators were read.
-    RecordSpan span;
-    for (std::int32_t k = 0; k < state.OfficerCount; ++k) {
-        const std::int32_t offset = state.Locators[k].Offset;
-        if (!recordInside(offset, length))
-            throw ArchiveError(messages::RecordOutside(state.DataPath, k, offset, length));
-        span.take(offset);
+    try {
+        ArchiveFile data(state.DataPath, FileMode::Read, FileRole::Data);
+        const std::uint64_t length = data.size();
+        // Checked again: the file may have changed since the locators were read.
+        RecordSpan span;
+        for (std::int32_t k = 0; k < state.OfficerCount; ++k) {
+            const std::int32_t offset = state.Locators[k].Offset;
+            if (!recordInside(offset, length))
+                throw ArchiveError(messages::RecordOutside(state.DataPath, k, offset, length));
+            span.take(offset);
+        }
+        SkillArray records = readRecordsOf(data, state.DataPath, state.Locators, span);
+        data.close();
+        state.SkillRecords = std::move(records);
+    } catch (const std::bad_alloc&) {
+        throw ArchiveError(messages::OutOfMemory(state.DataPath, state.OfficerCount));
     }
-    SkillArray records = readRecords(data, state.Locators, span);
-    data.close();
-    state.SkillRecords = std::move(records);
 }
 
 // Both loads through one opening of the data file, into arrays of its own that reach
 // the state only once all of it succeeded.
 void OpenArchive(ArchiveState& state, const std::string& dataPath, const std::string& indexPath)
 {
-    std::string newDataPath = dataPath;
-    std::string newIndexPath = indexPath;
-    std::vector<IndexEntry> entries = ReadIndexFile(newIndexPath, SkillTableSubFile);
-    const std::int32_t start = SumOfExtents(entries, SkillTableSubFile, newIndexPath);
-    ArchiveFile data(newDataPath, FileMode::Read, FileRole::Data);
-    TableLocators table = readLocators(data, newDataPath, start, data.size());
-    SkillArray records = readRecords(data, table.locators, table.span);
-    data.close();
+    try {
+        std::string newDataPath = dataPath;
+        std::string newIndexPath = indexPath;
+        std::vector<IndexEntry> entries = ReadIndexFile(newIndexPath, SkillTableSubFile);
+        const std::int32_t start = SumOfExtents(entries, SkillTableSubFile, newIndexPath);
+        ArchiveFile data(newDataPath, FileMode::Read, FileRole::Data);
+        TableLocators table = readLocators(data, newDataPath, start, data.size());
+        SkillArray records = readRecordsOf(data, newDataPath, table.locators, table.span);
+        data.close();
 
-    state.DataPath = std::move(newDataPath);
-    state.IndexPath = std::move(newIndexPath);
-    state.IndexEntries = std::move(entries);
-    state.OfficerCount = std::int32_t(table.locators.size());
-    state.FirstRecordOffset = table.locators.front().Offset;
-    state.Locators = std::move(table.locators);
-    state.SkillRecords = std::move(records);
+        state.DataPath = std::move(newDataPath);
+        state.IndexPath = std::move(newIndexPath);
+        state.IndexEntries = std::move(entries);
+        state.OfficerCount = std::int32_t(table.locators.size());
+        state.FirstRecordOffset = table.locators.front().Offset;
+        state.Locators = std::move(table.locators);
+        state.SkillRecords = std::move(records);
+    } catch (const std::bad_alloc&) {
+        throw ArchiveError(messages::OutOfMemory(dataPath));
+    }
 }
 
 // Records that touch or overlap form one run, written with one write; the run's bytes

@@ -236,7 +236,8 @@ constexpr SaveFault SaveFaults[] = {
     {FileCall::Flush, 1, std::errc::io_error, "输入/输出错误"},
     {FileCall::Flush, 1, std::errc::no_space_on_device, "磁盘空间不足"},
     {FileCall::Close, 1, std::errc::io_error, "输入/输出错误"},
-    {FileCall::Close, 1, std::errc::no_such_device, "系统错误代码 "},
+    {FileCall::Close, 1, std::errc::no_such_device, "设备不存在"},
+    {FileCall::Close, 1, std::errc::no_child_process, "系统错误代码 "},
 };
 
 TEST(SkillTableSaveTest, AnyFailingCallIsReportedAndTheFileKeepsItsSize)

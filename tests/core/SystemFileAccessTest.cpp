@@ -129,7 +129,13 @@ struct ReasonCase {
 
 constexpr ReasonCase ReasonCases[] = {
     {ENOSPC, "磁盘空间不足"}, {EIO, "输入/输出错误"}, {EACCES, "没有访问权限"}, {EPERM, "没有访问权限"},
-    {ENOENT, "文件不存在"}, {EROFS, "文件系统为只读"}, {ENODEV, "系统错误代码 19"},
+    {ENOENT, "文件不存在"}, {EROFS, "文件系统为只读"}, {EISDIR, "这是一个文件夹，不是文件"},
+    {ENOTDIR, "路径中有一段不是文件夹"}, {EFBIG, "文件太大"}, {EMFILE, "打开的文件过多"},
+    {ENFILE, "打开的文件过多"}, {ENODEV, "设备不存在"}, {ENXIO, "设备不存在"}, {EINTR, "操作被中断"},
+    {EBUSY, "设备或资源正忙"}, {ETXTBSY, "文件正被其他程序使用"}, {ELOOP, "符号链接的层数过多"},
+    {ENAMETOOLONG, "文件名太长"}, {ENOMEM, "内存不足"},
+    // The rest keep their number.
+    {ECHILD, "系统错误代码 10"},
 };
 
 #ifdef _WIN32
@@ -137,6 +143,8 @@ constexpr ReasonCase ReasonCases[] = {
 constexpr ReasonCase SystemReasonCases[] = {
     {112, "磁盘空间不足"}, {39, "磁盘空间不足"}, {1117, "输入/输出错误"}, {5, "没有访问权限"},
     {32, "文件正被其他程序使用"}, {2, "文件不存在"}, {3, "文件不存在"}, {19, "文件系统为只读"},
+    {223, "文件太大"}, {4, "打开的文件过多"}, {55, "设备不存在"}, {21, "设备未就绪"}, {995, "操作被中断"},
+    {170, "设备或资源正忙"}, {206, "文件名太长"}, {8, "内存不足"},
     {1234, "系统错误代码 1234"},
 };
 #else
@@ -147,9 +155,9 @@ constexpr auto& SystemReasonCases = ReasonCases;
 TEST(ArchiveMessagesTest, SystemErrorsReadAsChineseReasons)
 {
     for (const ReasonCase& c : ReasonCases)
-        EXPECT_EQ(messages::SystemReason(std::error_code(c.value, std::generic_category())), c.reason);
+        EXPECT_EQ(messages::SystemReason(std::error_code(c.value, std::generic_category())), c.reason) << c.value;
     for (const ReasonCase& c : SystemReasonCases)
-        EXPECT_EQ(messages::SystemReason(std::error_code(c.value, std::system_category())), c.reason);
+        EXPECT_EQ(messages::SystemReason(std::error_code(c.value, std::system_category())), c.reason) << c.value;
 }
 
 } // namespace

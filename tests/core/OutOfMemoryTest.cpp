@@ -1,0 +1,128 @@
+// Loads that cannot get the memory a table needs: an archive claiming more officers than
+// memory holds is refused with a message, as a malformed one is, and nothing changes.
+#ifndef _WIN32  // fork and RLIMIT_AS are POSIX's
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "archive/ArchiveError.h"
+#include "archive/BoardTable.h"
+#include "archive/SkillTable.h"
+#include "support/AddressSpaceLimit.h"
+#include "support/TestFiles.h"
+
+namespace quorlane {
+namespace {
+
+constexpr std::uint64_t GiB = std::uint64_t{1} << 30;
+constexpr std::size_t MiB = std::size_t{1} << 20;
+
+struct MemoryCase {
+    const char* name;
+    std::int32_t count;        // the officers the sparse archive claims
+    std::size_t headroom;      // the address space the child may take beyond its own
+    // Fills the state as the load finds it (before the limit), then runs the load.
+    std::function<void(ArchiveState&, const std::string& data, const std::string& index)> prepare;
+    std::function<void(ArchiveState&, const std::string& data, const std::string& index)> load;
+};
+
+void opened(ArchiveState& state, const std::string& data, const std::string& index, std::int32_t count)
+{
+    state.SizeIndexEntries();
+    state.DataPath = data;
+    state.IndexPath = index;
+    state.OfficerCount = count;
+    state.Locators.assign(std::size_t(count), OfficerLocator{});
+    state.SkillRecords.assign(std::size_t(count), OfficerSkills{});
+    state.FirstRecordOffset = 0;
+}
+
+const MemoryCase MemoryCases[] = {
+    // 120 million locators (960 MB) do not fit: the open stops while reading them.
+    {"open, the locators", 120'000'000, 256 * MiB, {},
+     [](ArchiveState& state, const std::string& data, const std::string& index) { OpenArchive(state, data, index); }},
+    // 20 million locators fit, their 1040 MB of records do not.
+    {"open, the records", 20'000'000, 512 * MiB, {},
+     [](ArchiveState& state, const std::string& data, const std::string& index) { OpenArchive(state, data, index); }},
+    {"LoadSkillTable", 120'000'000, 256 * MiB,
+     [](ArchiveState& state, const std::string& data, const std::string& index) {
+         state.DataPath = data;
+         state.IndexPath = index;
+     },
+     [](ArchiveState& state, const std::string&, const std::string&) { LoadSkillTable(state); }},
+    {"LoadOfficerSkills", 2'000'000, 64 * MiB,
+     [](ArchiveState& state, const std::string& data, const std::string& index) { opened(state, data, index, 2'000'000); },
+     [](ArchiveState& state, const std::string&, const std::string&) { LoadOfficerSkills(state); }},
+    // 2 million boards are 784 MB.
+    {"LoadBoards", 2'000'000, 256 * MiB,
+     [](ArchiveState& state, const std::string& data, const std::string& index) {
+         opened(state, data, index, 2'000'000);
+         state.Locators.clear();
+         state.SkillRecords.clear();
+         state.BoardRecords.resize(3);
+     },
+     [](ArchiveState& state, const std::string&, const std::string&) { LoadBoards(state); }},
+};
+
+TEST(OutOfMemoryTest, ATableThatDoesNotFitInMemoryIsRefusedWithNothingChanged)
+{
+    if (const char* why = testing::AddressSpaceLimitUnavailable())
+        GTEST_SKIP() << why;
+    for (const MemoryCase& c : MemoryCases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDir dir;
+        const std::string data = dir.file("LINKDATA.BIN");
+        const std::string index = dir.file("LINKDATA.IDX");
+        testing::WriteSparseArchive(data, index, c.count, GiB);
+
+        const int status = testing::RunInChildProcess([&] {
+            ArchiveState state;
+            if (c.prepare)
+                c.prepare(state, data, index);
+            const ArchiveState before = state;
+            if (!testing::LimitAddressSpace(c.headroom))
+                return false;
+            try {
+                c.load(state, data, index);
+                std::fprintf(stderr, "the load succeeded\n");
+                return false;
+            } catch (const ArchiveError& error) {
+                const std::string text = error.what();
+                const bool named = text.starts_with("内存不足") && text.find(data) != std::string::npos
+                                   && text.find(std::to_string(c.count)) != std::string::npos;
+                if (!named)
+                    std::fprintf(stderr, "message: %s\n", error.what());
+                if (!(state == before))
+                    std::fprintf(stderr, "the state changed\n");
+                return named && state == before;
+            }
+        });
+        EXPECT_EQ(status, 0) << "0: refused as it should be; 1: see above; 2: another exception escaped; "
+                                "134: aborted";
+        EXPECT_EQ(testing::FileLength(data), GiB);
+    }
+}
+
+// The same archive with memory to spare is read in full: the refusal above is the
+// memory's, not a check of the count.
+TEST(OutOfMemoryTest, ALargeSparseTableLoadsWhenMemoryAllows)
+{
+    testing::TempDir dir;
+    const std::string data = dir.file("LINKDATA.BIN");
+    const std::string index = dir.file("LINKDATA.IDX");
+    testing::WriteSparseArchive(data, index, 300'000, 64 * MiB);
+    ArchiveState state;
+    state.SizeIndexEntries();
+    OpenArchive(state, data, index);
+    ASSERT_EQ(state.OfficerCount, 300'000);
+    EXPECT_EQ(state.Locators.back().Offset, 0);
+    EXPECT_EQ(state.SkillRecords.back().Slots[0], std::uint8_t(300'000 & 0xFF));  // the count's low byte
+}
+
+} // namespace
+} // namespace quorlane
+
+#endif
