@@ -21,6 +21,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "session/EditSession.h"
 
 namespace {
 
@@ -51,9 +52,10 @@ void report(const char* step, std::int32_t officers, const ResidentMemory& befor
 
 bool measure(const BenchArchives& archives, std::int32_t officers)
 {
-    ArchiveState state;
-    state.SizeIndexEntries();
-    frmMain window(state);
+    EditSession session;
+    session.sizeIndexEntries();
+    frmMain window(session);
+    const ArchiveState& state = session.state();
     window.show();
     QApplication::processEvents();
     SetProgramFolderOverride(archives.folder(officers));

@@ -26,12 +26,15 @@
 #include "bench/BenchArchives.h"
 #include "bench/BenchFailures.h"
 #include "bench/WindowProbes.h"
+#include "editors/SlotEditorCommands.h"
 #include "editors/frmEdit.h"
 #include "editors/frmSkillTreeUI.h"
 #include "mainwindow/OfficerListModel.h"
 #include "mainwindow/frmMain.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "session/EditSession.h"
+#include "session/qt/UndoSteps.h"
 
 namespace {
 
@@ -54,9 +57,9 @@ QString& lastMessage()
 // One main window per officer count, shown, with its archive opened, kept for the run.
 class OpenedWindow {
 public:
-    explicit OpenedWindow(std::string folder) : folder_(std::move(folder)), window_(state_)
+    explicit OpenedWindow(std::string folder) : folder_(std::move(folder)), window_(session_)
     {
-        state_.SizeIndexEntries();
+        session_.sizeIndexEntries();
         window_.show();
         QApplication::processEvents();
         pointProgramHere();
@@ -66,7 +69,7 @@ public:
 
     void pointProgramHere() const { SetProgramFolderOverride(folder_); }
     frmMain& window() { return window_; }
-    ArchiveState& state() { return state_; }
+    EditSession& session() { return session_; }
     QTableView& list() { return *window_.lstMain; }
 
     void selectAllRows() { selectRows(1); }
@@ -100,7 +103,7 @@ private:
     }
 
     std::string folder_;
-    ArchiveState state_;
+    EditSession session_;
     frmMain window_;
 };
 
@@ -190,7 +193,7 @@ void applyOneSlot(benchmark::State& run, OpenedWindow& opened)
 {
     const PaintCounter painted(*opened.list().viewport());
     runSteps(run, [&] {
-        auto* editor = new frmEdit(opened.window(), 0);
+        auto* editor = MakeSlotEditor(opened.window(), 0);
         editor->setWindowTitle(QStringLiteral("批量编辑技能"));
         editor->show();
         QApplication::processEvents();
@@ -251,29 +254,33 @@ void BoardWindow(benchmark::State& run, std::int32_t officers)
     ModalCommand(run, officers, [](OpenedWindow& opened) { opened.selectFirstRow(); }, &frmMain::cmdEditSkillTreeUI);
 }
 
-// One applied move (a node changes cell), ShowSkill and the window drawn again; the
-// counter gives ShowSkill's own share.
+// One move applied through the session (a node changes cell), the redraw its notice
+// brings and the window drawn again; the counter gives ShowSkill's own share, timed on
+// its own after each step.
 void BoardRedraw(benchmark::State& run, std::int32_t officers)
 {
     OpenedWindow& opened = openedWindow(officers);
-    ArchiveState& state = opened.state();
-    LocateBoardTable(state);
-    LoadBoards(state);
-    frmSkillTreeUI board(state, 0, &opened.window());
+    EditSession& session = opened.session();
+    session.reloadBoards();
+    frmSkillTreeUI board(session, 0, &opened.window());
     board.show();
     QApplication::processEvents();
     const PaintCounter painted(board);
     double showSkillSeconds = 0;
     int slot = 0;
     runSteps(run, [&] {
-        OfficerBoard& nodes = state.BoardRecords[0];
-        std::swap(nodes.Nodes[std::size_t(slot)].NodeBytes[6], nodes.Nodes[std::size_t(48 - slot)].NodeBytes[6]);
+        const BoardNode& node = session.state().BoardRecords[0].Nodes[std::size_t(slot)];
+        auto move = session.moveNode(0, slot, std::uint8_t((node.NodeBytes[6] + 1) % 20), node.NodeBytes[7]);
         slot = (slot + 1) % 49;
         const int before = painted.count();
         const auto start = Clock::now();
+        move->redo();
+        const bool drawn = WaitForPaint(painted, before);
+        const double seconds = secondsBetween(start, Clock::now());
+        const auto alone = Clock::now();
         board.ShowSkill();
-        showSkillSeconds += secondsBetween(start, Clock::now());
-        return WaitForPaint(painted, before) ? secondsBetween(start, Clock::now()) : -1;
+        showSkillSeconds += secondsBetween(alone, Clock::now());
+        return drawn ? seconds : -1;
     });
     if (run.iterations() > 0)
         run.counters["ShowSkill_us"] = showSkillSeconds / double(run.iterations()) * 1e6;

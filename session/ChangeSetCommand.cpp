@@ -9,16 +9,16 @@
 namespace quorlane {
 
 ChangeSetCommand::ChangeSetCommand(EditSession& session, const ChangeSet& changes)
-    : SessionCommand(session, ChangeSetStepText(changes.slots.size() + changes.nodes.size())),
+    : SessionCommand(session, ChangeSetStepText(changes.slotChanges.size() + changes.nodeChanges.size())),
       skillGeneration_(skillGeneration()), boardGeneration_(boardGeneration())
 {
-    slots_.reserve(changes.slots.size());
-    for (const SlotChange& change : changes.slots) {
+    slots_.reserve(changes.slotChanges.size());
+    for (const SlotChange& change : changes.slotChanges) {
         slots_.push_back({change.officer, static_cast<std::uint8_t>(change.slot), change.value, 0});
         slotMask_ |= SlotBit(change.slot);
     }
-    nodes_.reserve(changes.nodes.size());
-    for (const NodeChange& change : changes.nodes)
+    nodes_.reserve(changes.nodeChanges.size());
+    for (const NodeChange& change : changes.nodeChanges)
         nodes_.push_back({change.officer, change.slot, change.node, {}});
 
     std::vector<std::int32_t> officers;
@@ -80,7 +80,7 @@ void ChangeSetCommand::changed()
         SessionChange change;
         change.kind = SessionChange::Kind::Slots;
         change.officers = &slotOfficers_;
-        change.slots = slotMask_;
+        change.slotMask = slotMask_;
         notify(change);
     }
     if (!nodes_.empty())

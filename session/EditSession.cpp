@@ -147,13 +147,13 @@ std::unique_ptr<SessionCommand> EditSession::moveNode(std::int32_t officer, int 
 
 std::unique_ptr<SessionCommand> EditSession::applyChanges(const ChangeSet& changes)
 {
-    for (const SlotChange& change : changes.slots) {
+    for (const SlotChange& change : changes.slotChanges) {
         checkOfficer(change.officer);
         checkSlot(change.slot);
     }
-    for (const NodeChange& change : changes.nodes)
+    for (const NodeChange& change : changes.nodeChanges)
         checkNode(change.officer, change.slot);
-    if (changes.slots.empty() && changes.nodes.empty())
+    if (changes.slotChanges.empty() && changes.nodeChanges.empty())
         return nullptr;
     return std::make_unique<ChangeSetCommand>(*this, changes);
 }

@@ -57,8 +57,8 @@ struct NodeChange {
     BoardNode node;
 };
 struct ChangeSet {
-    std::vector<SlotChange> slots;
-    std::vector<NodeChange> nodes;
+    std::vector<SlotChange> slotChanges;
+    std::vector<NodeChange> nodeChanges;
 };
 
 // What a node edit is for the user: the links of a node changed, or a slot moved into
@@ -69,7 +69,7 @@ enum class NodeEditKind { Edit, Move };
 // or on disk.
 struct SessionChange {
     enum class Kind {
-        Slots,         // `slots` of every officer in `officers` may hold other ids
+        Slots,         // `slotMask` of every officer in `officers` may hold other ids
         Node,          // node `slot` of officer `officer` may hold other bytes
         SkillsLoaded,  // an archive was opened: every officer array was replaced
         BoardsLoaded,  // the board table was read afresh
@@ -78,9 +78,9 @@ struct SessionChange {
     };
 
     Kind kind = Kind::Slots;
-    // Kind::Slots: valid during the notification only.
+    // Kind::Slots: `officers` is valid during the notification only.
     const OfficerRanges* officers = nullptr;
-    SlotMask slots = 0;
+    SlotMask slotMask = 0;
     // Kind::Node.
     std::int32_t officer = -1;
     int slot = -1;

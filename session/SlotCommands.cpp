@@ -64,7 +64,7 @@ void SetSlotsCommand::changed()
     SessionChange change;
     change.kind = SessionChange::Kind::Slots;
     change.officers = &officers_;
-    change.slots = mask_;
+    change.slotMask = mask_;
     notify(change);
 }
 

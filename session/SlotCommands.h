@@ -23,7 +23,7 @@ public:
     std::size_t heldBytes() const override;
 
     const OfficerRanges& officers() const { return officers_; }
-    SlotMask slots() const { return mask_; }
+    SlotMask slotMask() const { return mask_; }
 
 private:
     void changed();

@@ -41,7 +41,7 @@ struct Heard {
             kinds.push_back(change.kind);
             if (change.kind == SessionChange::Kind::Slots) {
                 officers.push_back(*change.officers);
-                slots.push_back(change.slots);
+                slots.push_back(change.slotMask);
             }
             if (change.kind == SessionChange::Kind::Node)
                 nodes.push_back({change.officer, change.slot});
@@ -204,8 +204,8 @@ TEST(ChangeSet, AppliesMixedChangesAsOneStepAndUndoesInReverse)
     EditSession session(tableOf(8));
     const ArchiveState before = session.state();
     ChangeSet changes;
-    changes.slots = {{6, 3, 20}, {1, 3, 21}, {6, 3, 22}, {2, 10, 0}};
-    changes.nodes = {{5, 0, {{1, 2, 3, 4, 5, 6, 7, 0}}}, {5, 0, {{9, 9, 9, 9, 9, 9, 9, 1}}}};
+    changes.slotChanges = {{6, 3, 20}, {1, 3, 21}, {6, 3, 22}, {2, 10, 0}};
+    changes.nodeChanges = {{5, 0, {{1, 2, 3, 4, 5, 6, 7, 0}}}, {5, 0, {{9, 9, 9, 9, 9, 9, 9, 1}}}};
     Heard heard(session);
     auto command = session.applyChanges(changes);
     command->redo();
