@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QItemSelectionModel>
@@ -22,7 +23,6 @@
 #include <QTableView>
 
 #include "archive/ArchiveState.h"
-#include "archive/BoardTable.h"
 #include "bench/BenchArchives.h"
 #include "bench/BenchFailures.h"
 #include "bench/WindowProbes.h"
@@ -34,7 +34,6 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "session/EditSession.h"
-#include "session/qt/UndoSteps.h"
 
 namespace {
 
@@ -186,26 +185,42 @@ void ScrollToEnd(benchmark::State& run, std::int32_t officers)
     });
 }
 
+// Opens the slot editor on officer 0 without showing it modally and changes slot 5 to
+// the next id; outside any time.
+frmEdit* editorWithOneSlotChanged(OpenedWindow& opened)
+{
+    auto* editor = MakeSlotEditor(opened.window(), 0);
+    editor->setWindowTitle(QStringLiteral("批量编辑技能"));
+    editor->show();
+    QApplication::processEvents();
+    editor->cmb[5]->setCurrentIndex((editor->cmb[5]->currentIndex() + 1) % 66);
+    QApplication::processEvents();
+    return editor;
+}
+
+// The main window's undo, as Ctrl+Z triggers it.
+void undoByTheKeys(OpenedWindow& opened)
+{
+    opened.window().findChild<QAction*>(QStringLiteral("undoKeys"))->trigger();
+}
+
 // One slot changed in the editor, applied to the selected rows: from the click on its
 // apply button to the list drawn with the new names. The editor is made and the slot
-// changed outside the time.
+// changed outside the time; the step is taken back after it, also outside, so that every
+// apply starts from the same table and the history stays one step long.
 void applyOneSlot(benchmark::State& run, OpenedWindow& opened)
 {
     const PaintCounter painted(*opened.list().viewport());
     runSteps(run, [&] {
-        auto* editor = MakeSlotEditor(opened.window(), 0);
-        editor->setWindowTitle(QStringLiteral("批量编辑技能"));
-        editor->show();
-        QApplication::processEvents();
-        editor->cmb[5]->setCurrentIndex((editor->cmb[5]->currentIndex() + 1) % 66);
-        QApplication::processEvents();
-
+        frmEdit* editor = editorWithOneSlotChanged(opened);
         const int before = painted.count();
         const auto start = Clock::now();
         editor->cmdSet->click();
         const bool drawn = WaitForPaint(painted, before);
         const double seconds = secondsBetween(start, Clock::now());
         delete editor;
+        undoByTheKeys(opened);
+        QApplication::processEvents();
         return drawn ? seconds : -1;
     });
 }
@@ -225,6 +240,25 @@ void BatchApplyEveryOtherRow(benchmark::State& run, std::int32_t officers)
     OpenedWindow& opened = openedWindow(officers);
     opened.selectEveryOtherRow();
     applyOneSlot(run, opened);
+}
+
+// The same batch on every row taken back: from the undo (the action of Ctrl+Z) to the
+// list drawn with the old names again. The apply before it is outside the time.
+void BatchUndo(benchmark::State& run, std::int32_t officers)
+{
+    OpenedWindow& opened = openedWindow(officers);
+    opened.selectAllRows();
+    const PaintCounter painted(*opened.list().viewport());
+    runSteps(run, [&] {
+        frmEdit* editor = editorWithOneSlotChanged(opened);
+        editor->cmdSet->click();
+        delete editor;
+        QApplication::processEvents();
+        const int before = painted.count();
+        const auto start = Clock::now();
+        undoByTheKeys(opened);
+        return WaitForPaint(painted, before) ? secondsBetween(start, Clock::now()) : -1;
+    });
 }
 
 // From the click on a command to its modal window drawn (the probe then closes it).
@@ -316,7 +350,8 @@ int main(int argc, char** argv)
         archives = &made;
         const std::pair<const char*, Benchmark> benchmarks[] = {
             {"OpenCommand", OpenCommand}, {"ListRebuild", ListRebuild}, {"ScrollToEnd", ScrollToEnd},
-            {"BatchApply", BatchApply},   {"BatchApplyEveryOtherRow", BatchApplyEveryOtherRow},
+            {"BatchApply", BatchApply},   {"BatchUndo", BatchUndo},
+            {"BatchApplyEveryOtherRow", BatchApplyEveryOtherRow},
             {"SlotEditor", SlotEditor},   {"BoardWindow", BoardWindow},
             {"BoardRedraw", BoardRedraw},
         };

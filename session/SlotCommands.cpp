@@ -18,6 +18,7 @@ SetSlotsCommand::SetSlotsCommand(EditSession& session, OfficerRanges officers, c
         mask_ |= SlotBit(edit.slot);
         ++editCount_;
     }
+    officers_.shrink_to_fit();
     before_.resize(static_cast<std::size_t>(OfficersIn(officers_)) * static_cast<std::size_t>(editCount_));
 }
 
