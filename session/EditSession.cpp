@@ -128,7 +128,7 @@ std::unique_ptr<SessionCommand> EditSession::setSlots(const OfficerRanges& offic
     OfficerRanges ranges = NormalizedRanges(officers);
     if (ranges.empty() || distinct.empty())
         return nullptr;
-    return std::make_unique<SetSlotsCommand>(*this, std::move(ranges), distinct);
+    return std::make_unique<SetSlotsCommand>(*this, ranges, distinct);
 }
 
 std::unique_ptr<SessionCommand> EditSession::storeNode(std::int32_t officer, int slot, const BoardNode& node,

@@ -1,15 +1,14 @@
 #include "session/SlotCommands.h"
 
 #include <cstddef>
-#include <utility>
 
 #include "archive/ArchiveState.h"
 #include "session/StepTexts.h"
 
 namespace quorlane {
 
-SetSlotsCommand::SetSlotsCommand(EditSession& session, OfficerRanges officers, const SlotEdits& edits)
-    : SessionCommand(session, SlotStepText(officers)), officers_(std::move(officers)),
+SetSlotsCommand::SetSlotsCommand(EditSession& session, const OfficerRanges& officers, const SlotEdits& edits)
+    : SessionCommand(session, SlotStepText(officers)), officers_(officers),
       generation_(skillGeneration())
 {
     for (const SlotEdit& edit : edits) {
@@ -18,8 +17,7 @@ SetSlotsCommand::SetSlotsCommand(EditSession& session, OfficerRanges officers, c
         mask_ |= SlotBit(edit.slot);
         ++editCount_;
     }
-    officers_.shrink_to_fit();
-    before_.resize(static_cast<std::size_t>(OfficersIn(officers_)) * static_cast<std::size_t>(editCount_));
+    before_.resize(static_cast<std::size_t>(officers_.count()) * static_cast<std::size_t>(editCount_));
 }
 
 void SetSlotsCommand::redo()
@@ -28,9 +26,9 @@ void SetSlotsCommand::redo()
         return;
     SkillArray& records = state().SkillRecords;
     std::uint8_t* before = before_.data();
-    for (const OfficerRange& range : officers_) {
-        const auto end = static_cast<std::size_t>(range.first) + static_cast<std::size_t>(range.count);
-        for (auto officer = static_cast<std::size_t>(range.first); officer < end; ++officer) {
+    officers_.forEachRun([&](std::int32_t first, std::int32_t count) {
+        const auto end = static_cast<std::size_t>(first) + static_cast<std::size_t>(count);
+        for (auto officer = static_cast<std::size_t>(first); officer < end; ++officer) {
             auto& bytes = records[officer].Slots;
             for (int e = 0; e < editCount_; ++e) {
                 std::uint8_t& slot = bytes[slot_[static_cast<std::size_t>(e)]];
@@ -38,7 +36,7 @@ void SetSlotsCommand::redo()
                 slot = value_[static_cast<std::size_t>(e)];
             }
         }
-    }
+    });
     changed();
 }
 
@@ -48,30 +46,32 @@ void SetSlotsCommand::undo()
         return;
     SkillArray& records = state().SkillRecords;
     const std::uint8_t* before = before_.data();
-    for (const OfficerRange& range : officers_) {
-        const auto end = static_cast<std::size_t>(range.first) + static_cast<std::size_t>(range.count);
-        for (auto officer = static_cast<std::size_t>(range.first); officer < end; ++officer) {
+    officers_.forEachRun([&](std::int32_t first, std::int32_t count) {
+        const auto end = static_cast<std::size_t>(first) + static_cast<std::size_t>(count);
+        for (auto officer = static_cast<std::size_t>(first); officer < end; ++officer) {
             auto& bytes = records[officer].Slots;
             for (int e = 0; e < editCount_; ++e)
                 bytes[slot_[static_cast<std::size_t>(e)]] = *before++;
         }
-    }
+    });
     changed();
 }
 
 void SetSlotsCommand::changed()
 {
     markSkillsModified();
+    // Told as ranges, made for the notice only when the officers are kept as bits.
+    const OfficerRanges officers = officers_.ranges();
     SessionChange change;
     change.kind = SessionChange::Kind::Slots;
-    change.officers = &officers_;
+    change.officers = &officers;
     change.slotMask = mask_;
     notify(change);
 }
 
 std::size_t SetSlotsCommand::heldBytes() const
 {
-    return sizeof(*this) + officers_.capacity() * sizeof(OfficerRange) + before_.capacity() + textBytes();
+    return sizeof(*this) + officers_.heldBytes() + before_.capacity() + textBytes();
 }
 
 } // namespace quorlane

@@ -5,30 +5,30 @@
 #include <vector>
 
 #include "archive/SkillRecords.h"
+#include "session/OfficerSet.h"
 #include "session/SessionCommand.h"
 
 namespace quorlane {
 
 // Up to 49 slots set to the same ids for every officer of some ranges. It holds the
-// ranges, the slots with their new ids, and one byte per officer and slot for the ids
-// they replaced: a slot set on a million officers keeps a megabyte, and nothing else
-// grows with the table.
+// officers (as ranges or as bits, whichever is smaller), the slots with their new ids,
+// and one byte per officer and slot for the ids they replaced: a slot set on a million
+// officers keeps a megabyte, and nothing else grows with the table.
 class SetSlotsCommand final : public SessionCommand {
 public:
     // `officers` normalised and inside the table; `edits` of distinct slots 0..48.
-    SetSlotsCommand(EditSession& session, OfficerRanges officers, const SlotEdits& edits);
+    SetSlotsCommand(EditSession& session, const OfficerRanges& officers, const SlotEdits& edits);
 
     void redo() override;
     void undo() override;
     std::size_t heldBytes() const override;
 
-    const OfficerRanges& officers() const { return officers_; }
     SlotMask slotMask() const { return mask_; }
 
 private:
     void changed();
 
-    OfficerRanges officers_;
+    OfficerSet officers_;
     std::array<std::uint8_t, SlotCount> slot_{};
     std::array<std::uint8_t, SlotCount> value_{};
     int editCount_ = 0;

@@ -127,7 +127,7 @@ TEST(SetSlots, RangesOutsideTheTableAndBadSlotsAreRefused)
     EXPECT_THROW(session.setSlots({{0, 1}}, {{-1, 1}}), ArchiveError);
 }
 
-TEST(SetSlots, HoldsTheRangesAndOneBytePerChangedSlotOnly)
+TEST(SetSlots, HoldsItsOfficersAndOneBytePerChangedSlotOnly)
 {
     constexpr std::int32_t officers = 100'000;
     EditSession session(tableOf(officers, false));
@@ -139,6 +139,18 @@ TEST(SetSlots, HoldsTheRangesAndOneBytePerChangedSlotOnly)
     EXPECT_LE(one->heldBytes(), std::size_t(officers) + constant);
     EXPECT_GE(one->heldBytes(), std::size_t(officers));
     EXPECT_LE(three->heldBytes(), 3 * std::size_t(officers) + constant);
+
+    // Rows picked one by one: a bit for each officer they span on top.
+    OfficerRanges everyOther;
+    for (std::int32_t k = 0; k < officers; k += 2)
+        everyOther.push_back({k, 1});
+    auto scattered = session.setSlots(everyOther, {{5, 1}});
+    scattered->redo();
+    EXPECT_LE(scattered->heldBytes(), std::size_t(officers) / 2 + std::size_t(officers) / 8 + constant);
+    for (std::int32_t k = 0; k < 4; ++k)
+        EXPECT_EQ(slotOf(session, k, 5), k % 2 == 0 ? 1 : (k + 5) % 66);
+    scattered->undo();
+    EXPECT_EQ(slotOf(session, 2, 5), 7);
 }
 
 TEST(SetSlots, ObserversHearTheRangesAndSlotsAtEachRedoAndUndo)
