@@ -80,9 +80,11 @@ frmSkillTreeUI::frmSkillTreeUI(EditSession& session, std::int32_t officer, QWidg
             ShowSkill();
     });
     connect(sessionSignals_, &SessionSignals::slotsChanged, this, [this](const OfficerRanges& officers) {
-        for (const OfficerRange& range : officers)
-            if (lID >= range.first && std::int64_t{lID} < std::int64_t{range.first} + range.count)
-                return ShowSkill();
+        const bool shown = std::any_of(officers.begin(), officers.end(), [this](const OfficerRange& range) {
+            return lID >= range.first && std::int64_t{lID} < std::int64_t{range.first} + range.count;
+        });
+        if (shown)
+            ShowSkill();
     });
     connect(sessionSignals_, &SessionSignals::boardsLoaded, this, [this] {
         history_->clear();
