@@ -65,7 +65,6 @@ void MainWindowLayoutTest::controlsHaveTheirDesign()
 
     EditSession session;
     frmMain window(session);
-    const ArchiveState& state = session.state();
     auto* control = window.findChild<QAbstractButton*>(name);
     QVERIFY(control != nullptr);
     QCOMPARE(control->text(), text);
@@ -78,7 +77,6 @@ void MainWindowLayoutTest::startsWithNothingOpen()
 {
     EditSession session;
     frmMain window(session);
-    const ArchiveState& state = session.state();
 
     QVERIFY(window.optLang[0]->isChecked());
     QVERIFY(!window.optLang[1]->isChecked());
@@ -104,7 +102,6 @@ void MainWindowLayoutTest::tabOrderFollowsTheDesign()
 {
     EditSession session;
     frmMain window(session);
-    const ArchiveState& state = session.state();
     const QList<QWidget*> expected = {window.optLang[0], window.optLang[1], window.cmdOpen,
                                       window.cmdSave,    window.cmdEdit,    window.cmdEditSkillTreeUI,
                                       window.lstMain};
@@ -118,7 +115,6 @@ void MainWindowLayoutTest::labelsHaveTheirColours()
 {
     EditSession session;
     frmMain window(session);
-    const ArchiveState& state = session.state();
     QCOMPARE(window.Label1->text(), QStringLiteral("选择版本："));
     QCOMPARE(window.Label1->pos(), TwipsPoint(75, 195));
     QCOMPARE(window.Label1->palette().color(QPalette::WindowText), QColor(0, 0, 255));
@@ -155,7 +151,6 @@ void MainWindowLayoutTest::listFillsTheWindowBelowTheButtons()
 {
     EditSession session;
     frmMain window(session);
-    const ArchiveState& state = session.state();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.lstMain->size(), fittedListSize(window));
@@ -171,7 +166,6 @@ void MainWindowLayoutTest::resizeSkipsAStepThatComesOutNegative()
 {
     EditSession session;
     frmMain window(session);
-    const ArchiveState& state = session.state();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const int heightBefore = window.lstMain->height();
@@ -189,7 +183,6 @@ void MainWindowLayoutTest::minimizingAndRestoringKeepsTheListFitting()
     MessageRecorder messages;
     EditSession session;
     frmMain window(session);
-    const ArchiveState& state = session.state();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 

@@ -53,7 +53,6 @@ struct OpenedWindow {
     sample::SampleLayout layout;
     MessageRecorder messages;
     EditSession session;
-    const ArchiveState& state = session.state();
     frmMain window;
 };
 

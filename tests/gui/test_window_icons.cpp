@@ -123,7 +123,6 @@ void WindowIconsTest::mainWindowLoadSetsItsIconsFirst()
     SetProgramFolderOverride(folder.path().toStdString());
     EditSession session;
     frmMain window(session);
-    const ArchiveState& state = session.state();
     IconRecorder icons;
     std::size_t sentBeforeFirstMessage = 0;
     // The load's only message comes after the icons.
