@@ -53,6 +53,7 @@ struct OpenedWindow {
     sample::SampleLayout layout;
     MessageRecorder messages;
     EditSession session;
+    const ArchiveState& state = session.state();
     frmMain window;
 };
 
