@@ -4,15 +4,18 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QUndoStack>
 #include <QtTest>
 
+#include "editors/BoardMenu.h"
 #include "editors/frmEdit.h"
 #include "editors/frmEdit2A.h"
 #include "editors/frmSkillTreeUI.h"
+#include "mainwindow/OfficerListMenu.h"
 #include "mainwindow/OfficerListModel.h"
 #include "mainwindow/frmMain.h"
 #include "names/EntryTexts.h"
@@ -160,6 +163,7 @@ private slots:
     void nodeEditByTheBoardMenu();
     void rightClickOnACellOpensNoEditor();
     void boardHistoryEndsWithTheWindow();
+    void menusTakeTheActionsOfOtherFeatures();
 };
 
 void UndoRedoTest::slotEditOfOneOfficerByKeys_data()
@@ -359,6 +363,34 @@ void UndoRedoTest::boardHistoryEndsWithTheWindow()
     }));
     // The main window's keys take back skill edits only.
     QVERIFY(!opened.window.skillHistory().canUndo());
+}
+
+void UndoRedoTest::menusTakeTheActionsOfOtherFeatures()
+{
+    OpenedArchive opened;
+    opened.select({1, 2}, 1);
+    int rowsSeen = 0;
+    opened.window.listMenu().addPart([&](QMenu& menu) {
+        menu.addAction(QStringLiteral("另一项"), [&] {
+            rowsSeen = int(opened.window.lstMain->selectionModel()->selectedRows().size());
+        });
+    });
+    QCOMPARE(opened.listMenu(1, QStringLiteral("另一项")),
+             (QList<MenuEntry>{{"撤销", false}, {"重做", false}, {"另一项", true}}));
+    QCOMPARE(rowsSeen, 2);
+
+    QVERIFY(WithNextModal<frmSkillTreeUI>([&] { opened.window.cmdEditSkillTreeUI_Click(); }, [&](frmSkillTreeUI& board) {
+        QList<int> cells;
+        board.boardMenu().addPart([&](QMenu& menu, int cell) {
+            cells << cell;
+            menu.addAction(QStringLiteral("格子 %1").arg(cell));
+        });
+        const QList<MenuEntry> onCell = RightClickMenu(board.lbl[45], {2, 2});
+        QCOMPARE(onCell.size(), 3);
+        QCOMPARE(onCell[2].text, QStringLiteral("格子 45"));
+        RightClickMenu(&board, {2, 2});
+        QCOMPARE(cells, QList<int>({45, -1}));
+    }));
 }
 
 QTEST_MAIN(UndoRedoTest)
