@@ -91,6 +91,8 @@ frmMain::frmMain(EditSession& session, QWidget* parent)
 
     createControls();
     connect(sessionSignals_, &SessionSignals::slotsChanged, officerList_, &OfficerListModel::SlotsChanged);
+    // The steps taken were steps of the archive open before, however it was opened.
+    connect(sessionSignals_, &SessionSignals::skillsLoaded, skillHistory_, &QUndoStack::clear);
     listMenu_ = new OfficerListMenu(*lstMain, *skillHistory_);
     AddUndoKeys(*this, *skillHistory_);
 
@@ -289,8 +291,6 @@ void frmMain::cmdOpen_Click()
         return;
     }
 
-    // The steps taken were steps of the archive open before.
-    skillHistory_->clear();
     showOffset(state().FirstRecordOffset);
     officerList_->Clear();
     officerList_->BuildColumns();
