@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "archive/ArchiveState.h"
+#include "session/EditSession.h"
 #include "mainwindow/frmMain.h"
 #include "platform/CommonControls.h"
 #include "platform/WindowIconSteps.h"
@@ -40,9 +40,9 @@ void Main()
 
     loadQtTranslations();
 
-    // The loaded archive lives as long as the program.
-    static ArchiveState state;
-    auto* window = new frmMain(state);
+    // The open archive lives as long as the program.
+    static EditSession session;
+    auto* window = new frmMain(session);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->Form_Load();
     window->showMaximized();

@@ -10,9 +10,9 @@
 
 namespace quorlane {
 
-// Everything loaded from the archive: one instance for the whole program, shared by all
-// windows, which read and change its arrays in place. The three officer arrays are
-// indexed by the officer index 0..OfficerCount-1.
+// Everything loaded from the archive. The open archive's instance belongs to the editing
+// session (session/EditSession.h), through which every change passes; the windows only
+// read it. The three officer arrays are indexed by the officer index 0..OfficerCount-1.
 struct ArchiveState {
     std::string DataPath;   // UTF-8; empty until the first successful open
     std::string IndexPath;  // UTF-8; empty until the first successful open

@@ -2,13 +2,18 @@
 // platform opens a generated archive of 100 000 officers (or each count given with
 // --officers=N,N,...) through its open command, then opens the board window through its
 // command; after each step it reports how much more memory the process holds and held
-// at its peak than before the step, against the bytes of the tables it loaded.
+// at its peak than before the step, against the bytes of the tables it loaded. Then it
+// applies one slot to every row (and to every other row) through the slot editor and
+// reports what the undo step holds against the bytes it changed.
 //     bench_memory [--officers=100000]
 #include <cstdio>
 #include <exception>
 #include <string>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QUndoStack>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTableView>
@@ -20,7 +25,11 @@
 #include "mainwindow/OfficerListModel.h"
 #include "mainwindow/frmMain.h"
 #include "platform/MessageBox.h"
+#include "editors/SlotEditorCommands.h"
+#include "editors/frmEdit.h"
 #include "platform/ProgramFolder.h"
+#include "session/qt/UndoSteps.h"
+#include "session/EditSession.h"
 
 namespace {
 
@@ -49,11 +58,56 @@ void report(const char* step, std::int32_t officers, const ResidentMemory& befor
                 mib(peak), (held - double(tables)) / officers, (peak - double(tables)) / officers);
 }
 
+// Selects every `step`-th row, unheard by the view (fifty thousand ranges would take it
+// minutes to compare), as bench_windows does.
+void selectRows(frmMain& window, int step)
+{
+    const OfficerListModel& model = *window.officerList();
+    const int lastColumn = model.columnCount() - 1;
+    QItemSelection rows;
+    if (step == 1) {
+        rows.select(model.index(0, 0), model.index(model.rowCount() - 1, lastColumn));
+    } else {
+        for (int row = 0; row < model.rowCount(); row += step)
+            rows.select(model.index(row, 0), model.index(row, lastColumn));
+    }
+    QItemSelectionModel& selection = *window.lstMain->selectionModel();
+    const QSignalBlocker quiet(selection);
+    selection.reset();
+    selection.select(rows, QItemSelectionModel::Select);
+    selection.setCurrentIndex(model.index(0, 0), QItemSelectionModel::NoUpdate);
+}
+
+// Slot 5 of the selected rows set through the slot editor's apply; the undo step it
+// leaves against the bytes it changed (one a row), and what the process grew by.
+bool measureUndoStep(frmMain& window, const char* what, std::int32_t officers, int step)
+{
+    selectRows(window, step);
+    std::unique_ptr<frmEdit> editor(MakeSlotEditor(window, 0));
+    editor->cmb[5]->setCurrentIndex((editor->cmb[5]->currentIndex() + 1) % 66);
+    QUndoStack& history = window.skillHistory();
+    const int steps = history.index();
+    const ResidentMemory before = ReadResidentMemory();
+    editor->cmdSet->click();
+    const ResidentMemory after = ReadResidentMemory();
+    if (history.index() != steps + 1)
+        return false;
+    const auto& undoStep = static_cast<const UndoStep&>(*history.command(history.index() - 1));
+    const std::uint64_t changed = (std::uint64_t(officers) + std::uint64_t(step) - 1) / std::uint64_t(step);
+    const std::uint64_t held = undoStep.command().heldBytes();
+    std::printf("%-34s %9d %14llu %14llu %14lld %12.1f\n", what, officers, static_cast<unsigned long long>(changed),
+                static_cast<unsigned long long>(held), static_cast<long long>(held) - static_cast<long long>(changed),
+                mib(double(after.current) - double(before.current)));
+    history.undo();
+    return true;
+}
+
 bool measure(const BenchArchives& archives, std::int32_t officers)
 {
-    ArchiveState state;
-    state.SizeIndexEntries();
-    frmMain window(state);
+    EditSession session;
+    session.sizeIndexEntries();
+    frmMain window(session);
+    const ArchiveState& state = session.state();
     window.show();
     QApplication::processEvents();
     SetProgramFolderOverride(archives.folder(officers));
@@ -94,6 +148,13 @@ bool measure(const BenchArchives& archives, std::int32_t officers)
     report("board command, window drawn", officers, beforeBoards, afterBoards, bytesOf(state.BoardRecords));
     report("  all tables, from before open", officers, beforeOpen,
            {afterBoards.current, std::max(afterOpen.peak, afterBoards.peak)}, skillTables + bytesOf(state.BoardRecords));
+
+    std::printf("\n%-34s %9s %14s %14s %14s %12s\n", "undo step", "officers", "bytes changed", "step holds",
+                "holds-changed", "held MiB");
+    if (!measureUndoStep(window, "one slot, every row", officers, 1)
+        || !measureUndoStep(window, "one slot, every other row", officers, 2))
+        return false;
+    std::printf("\n");
     return true;
 }
 

@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QItemSelectionModel>
@@ -22,16 +23,17 @@
 #include <QTableView>
 
 #include "archive/ArchiveState.h"
-#include "archive/BoardTable.h"
 #include "bench/BenchArchives.h"
 #include "bench/BenchFailures.h"
 #include "bench/WindowProbes.h"
+#include "editors/SlotEditorCommands.h"
 #include "editors/frmEdit.h"
 #include "editors/frmSkillTreeUI.h"
 #include "mainwindow/OfficerListModel.h"
 #include "mainwindow/frmMain.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "session/EditSession.h"
 
 namespace {
 
@@ -54,9 +56,9 @@ QString& lastMessage()
 // One main window per officer count, shown, with its archive opened, kept for the run.
 class OpenedWindow {
 public:
-    explicit OpenedWindow(std::string folder) : folder_(std::move(folder)), window_(state_)
+    explicit OpenedWindow(std::string folder) : folder_(std::move(folder)), window_(session_)
     {
-        state_.SizeIndexEntries();
+        session_.sizeIndexEntries();
         window_.show();
         QApplication::processEvents();
         pointProgramHere();
@@ -66,7 +68,7 @@ public:
 
     void pointProgramHere() const { SetProgramFolderOverride(folder_); }
     frmMain& window() { return window_; }
-    ArchiveState& state() { return state_; }
+    EditSession& session() { return session_; }
     QTableView& list() { return *window_.lstMain; }
 
     void selectAllRows() { selectRows(1); }
@@ -100,7 +102,7 @@ private:
     }
 
     std::string folder_;
-    ArchiveState state_;
+    EditSession session_;
     frmMain window_;
 };
 
@@ -183,26 +185,42 @@ void ScrollToEnd(benchmark::State& run, std::int32_t officers)
     });
 }
 
+// Opens the slot editor on officer 0 without showing it modally and changes slot 5 to
+// the next id; outside any time.
+frmEdit* editorWithOneSlotChanged(OpenedWindow& opened)
+{
+    auto* editor = MakeSlotEditor(opened.window(), 0);
+    editor->setWindowTitle(QStringLiteral("批量编辑技能"));
+    editor->show();
+    QApplication::processEvents();
+    editor->cmb[5]->setCurrentIndex((editor->cmb[5]->currentIndex() + 1) % 66);
+    QApplication::processEvents();
+    return editor;
+}
+
+// The main window's undo, as Ctrl+Z triggers it.
+void undoByTheKeys(OpenedWindow& opened)
+{
+    opened.window().findChild<QAction*>(QStringLiteral("undoKeys"))->trigger();
+}
+
 // One slot changed in the editor, applied to the selected rows: from the click on its
 // apply button to the list drawn with the new names. The editor is made and the slot
-// changed outside the time.
+// changed outside the time; the step is taken back after it, also outside, so that every
+// apply starts from the same table and the history stays one step long.
 void applyOneSlot(benchmark::State& run, OpenedWindow& opened)
 {
     const PaintCounter painted(*opened.list().viewport());
     runSteps(run, [&] {
-        auto* editor = new frmEdit(opened.window(), 0);
-        editor->setWindowTitle(QStringLiteral("批量编辑技能"));
-        editor->show();
-        QApplication::processEvents();
-        editor->cmb[5]->setCurrentIndex((editor->cmb[5]->currentIndex() + 1) % 66);
-        QApplication::processEvents();
-
+        frmEdit* editor = editorWithOneSlotChanged(opened);
         const int before = painted.count();
         const auto start = Clock::now();
         editor->cmdSet->click();
         const bool drawn = WaitForPaint(painted, before);
         const double seconds = secondsBetween(start, Clock::now());
         delete editor;
+        undoByTheKeys(opened);
+        QApplication::processEvents();
         return drawn ? seconds : -1;
     });
 }
@@ -222,6 +240,25 @@ void BatchApplyEveryOtherRow(benchmark::State& run, std::int32_t officers)
     OpenedWindow& opened = openedWindow(officers);
     opened.selectEveryOtherRow();
     applyOneSlot(run, opened);
+}
+
+// The same batch on every row taken back: from the undo (the action of Ctrl+Z) to the
+// list drawn with the old names again. The apply before it is outside the time.
+void BatchUndo(benchmark::State& run, std::int32_t officers)
+{
+    OpenedWindow& opened = openedWindow(officers);
+    opened.selectAllRows();
+    const PaintCounter painted(*opened.list().viewport());
+    runSteps(run, [&] {
+        frmEdit* editor = editorWithOneSlotChanged(opened);
+        editor->cmdSet->click();
+        delete editor;
+        QApplication::processEvents();
+        const int before = painted.count();
+        const auto start = Clock::now();
+        undoByTheKeys(opened);
+        return WaitForPaint(painted, before) ? secondsBetween(start, Clock::now()) : -1;
+    });
 }
 
 // From the click on a command to its modal window drawn (the probe then closes it).
@@ -251,29 +288,33 @@ void BoardWindow(benchmark::State& run, std::int32_t officers)
     ModalCommand(run, officers, [](OpenedWindow& opened) { opened.selectFirstRow(); }, &frmMain::cmdEditSkillTreeUI);
 }
 
-// One applied move (a node changes cell), ShowSkill and the window drawn again; the
-// counter gives ShowSkill's own share.
+// One move applied through the session (a node changes cell), the redraw its notice
+// brings and the window drawn again; the counter gives ShowSkill's own share, timed on
+// its own after each step.
 void BoardRedraw(benchmark::State& run, std::int32_t officers)
 {
     OpenedWindow& opened = openedWindow(officers);
-    ArchiveState& state = opened.state();
-    LocateBoardTable(state);
-    LoadBoards(state);
-    frmSkillTreeUI board(state, 0, &opened.window());
+    EditSession& session = opened.session();
+    session.reloadBoards();
+    frmSkillTreeUI board(session, 0, &opened.window());
     board.show();
     QApplication::processEvents();
     const PaintCounter painted(board);
     double showSkillSeconds = 0;
     int slot = 0;
     runSteps(run, [&] {
-        OfficerBoard& nodes = state.BoardRecords[0];
-        std::swap(nodes.Nodes[std::size_t(slot)].NodeBytes[6], nodes.Nodes[std::size_t(48 - slot)].NodeBytes[6]);
+        const BoardNode& node = session.state().BoardRecords[0].Nodes[std::size_t(slot)];
+        auto move = session.moveNode(0, slot, std::uint8_t((node.NodeBytes[6] + 1) % 20), node.NodeBytes[7]);
         slot = (slot + 1) % 49;
         const int before = painted.count();
         const auto start = Clock::now();
+        move->redo();
+        const bool drawn = WaitForPaint(painted, before);
+        const double seconds = secondsBetween(start, Clock::now());
+        const auto alone = Clock::now();
         board.ShowSkill();
-        showSkillSeconds += secondsBetween(start, Clock::now());
-        return WaitForPaint(painted, before) ? secondsBetween(start, Clock::now()) : -1;
+        showSkillSeconds += secondsBetween(alone, Clock::now());
+        return drawn ? seconds : -1;
     });
     if (run.iterations() > 0)
         run.counters["ShowSkill_us"] = showSkillSeconds / double(run.iterations()) * 1e6;
@@ -309,7 +350,8 @@ int main(int argc, char** argv)
         archives = &made;
         const std::pair<const char*, Benchmark> benchmarks[] = {
             {"OpenCommand", OpenCommand}, {"ListRebuild", ListRebuild}, {"ScrollToEnd", ScrollToEnd},
-            {"BatchApply", BatchApply},   {"BatchApplyEveryOtherRow", BatchApplyEveryOtherRow},
+            {"BatchApply", BatchApply},   {"BatchUndo", BatchUndo},
+            {"BatchApplyEveryOtherRow", BatchApplyEveryOtherRow},
             {"SlotEditor", SlotEditor},   {"BoardWindow", BoardWindow},
             {"BoardRedraw", BoardRedraw},
         };

@@ -10,6 +10,7 @@
 #include <QTableView>
 
 #include "archive/ArchiveState.h"
+#include "session/SessionTypes.h"
 #include "editors/ListSelection.h"
 #include "editors/frmEdit.h"
 #include "mainwindow/frmMain.h"
@@ -45,7 +46,7 @@ QString singleTitle(const frmMain& main)
 // unloads it once it has closed.
 void showSlotEditor(frmMain& main, std::int32_t officer, const QString& title)
 {
-    const QPointer<frmEdit> editor = new frmEdit(main, officer);
+    const QPointer<frmEdit> editor = MakeSlotEditor(main, officer);
     loadedEditor() = editor;
     editor->setWindowTitle(title);
     ShowModal(*editor, &main);
@@ -53,6 +54,13 @@ void showSlotEditor(frmMain& main, std::int32_t officer, const QString& title)
 }
 
 } // namespace
+
+frmEdit* MakeSlotEditor(frmMain& main, std::int32_t officer)
+{
+    auto* editor = new frmEdit(main, officer, main.state().SkillRecords.at(static_cast<std::size_t>(officer)));
+    QObject::connect(editor, &frmEdit::applied, &main, [&main, editor] { main.ApplySlotEdits(editor->ChangedSlots()); });
+    return editor;
+}
 
 void OpenSlotEditorForRow(frmMain& main)
 {

@@ -1,8 +1,16 @@
 #pragma once
 
+#include <cstdint>
+
 namespace quorlane {
 
+class frmEdit;
 class frmMain;
+
+// Loads the slot editor over `main` on the record of `officer` (a loaded officer), wired
+// so that its apply sets the changed slots of the rows selected then (frmMain's
+// ApplySlotEdits). The caller titles and shows it, and deletes it.
+frmEdit* MakeSlotEditor(frmMain& main, std::int32_t officer);
 
 // DblClick of lstMain: opens the skill slot editor on the current row's officer, titled
 // with its name. Does nothing when the list has no current row.

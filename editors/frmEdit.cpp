@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <vector>
 
 #include <QComboBox>
 #include <QEvent>
@@ -16,14 +15,9 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStringList>
-#include <QTableView>
 
 #include "app/modMain.h"
-#include "archive/ArchiveState.h"
 #include "editors/BoxNumber.h"
-#include "editors/ListSelection.h"
-#include "mainwindow/OfficerListModel.h"
-#include "mainwindow/frmMain.h"
 #include "names/EntryTexts.h"
 #include "names/SkillNames.h"
 #include "platform/ChoiceList.h"
@@ -85,10 +79,10 @@ QFont formFont(const char* family)
 
 } // namespace
 
-frmEdit::frmEdit(frmMain& main, std::int32_t mainSelected)
-    : QDialog(&main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+frmEdit::frmEdit(QWidget& owner, std::int32_t mainSelected, const OfficerSkills& record)
+    : QDialog(&owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      main_(main), state_(main.state()), mainSelected_(mainSelected)
+      owner_(owner), record_(record), mainSelected_(mainSelected)
 {
     SetWindowIcons(this, "QRN", true);
     setObjectName(QStringLiteral("frmEdit"));
@@ -206,7 +200,7 @@ void frmEdit::wireRows()
 
 void frmEdit::FillSlotLists()
 {
-    const OfficerSkills& record = state_.SkillRecords.at(static_cast<std::size_t>(mainSelected_));
+    const OfficerSkills& record = record_;
     for (int i = 0; i < SlotCount; ++i) {
         QComboBox* list = cmb[i];
         {
@@ -277,7 +271,7 @@ void frmEdit::markRow(int index)
 
 void frmEdit::cmdSetClick()
 {
-    ApplySlotEdits();
+    emit applied();
     accept();
 }
 
@@ -286,23 +280,15 @@ void frmEdit::cmdCancelClick()
     reject();
 }
 
-void frmEdit::ApplySlotEdits()
+SlotEdits frmEdit::ChangedSlots() const
 {
-    // Rows are taken by position: the row at position r shows officer r.
-    const std::vector<bool> selected = SelectedRows(*main_.lstMain->selectionModel());
-    OfficerListModel& cells = *main_.officerList();
-    const std::size_t rows = std::min(selected.size(), state_.SkillRecords.size());
-    for (std::size_t row = 0; row < rows; ++row) {
-        if (!selected[row])
-            continue;
-        OfficerSkills& record = state_.SkillRecords[row];
-        for (int slot = 0; slot < SlotCount; ++slot) {
-            if (!SlotChanged[static_cast<std::size_t>(slot)])
-                continue;
-            record.Slots[static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(cmb[slot]->currentIndex());
-            cells.SlotCellsChanged(static_cast<int>(row), slot);
-        }
+    SlotEdits edits;
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        const int id = cmb[slot]->currentIndex();
+        if (SlotChanged[static_cast<std::size_t>(slot)] && id >= 0)
+            edits.push_back({slot, static_cast<std::uint8_t>(id)});
     }
+    return edits;
 }
 
 bool frmEdit::eventFilter(QObject* watched, QEvent* event)
@@ -350,7 +336,7 @@ void frmEdit::showEvent(QShowEvent* event)
     if (centred_)
         return;
     centred_ = true;
-    if (const QScreen* screen = main_.screen()) {
+    if (const QScreen* screen = owner_.screen()) {
         const QRect frame = frameGeometry();
         move(screen->geometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
     }

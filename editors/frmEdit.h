@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "archive/SkillRecords.h"
+#include "session/SessionTypes.h"
 
 class QComboBox;
 class QFrame;
@@ -15,24 +16,30 @@ class QPushButton;
 
 namespace quorlane {
 
-struct ArchiveState;
-class frmMain;
-
 // The skill slot editor: one row per skill slot, a list of the 66 skills and a box for
-// the id, kept in step with each other. Changed rows turn yellow; the apply button writes
-// the changed slots into every officer selected in the main window's list. Constructing
-// it is loading it: the rows are filled from the officer `MainSelected`; destroying it
-// unloads it, and every edit not applied is gone.
+// the id, kept in step with each other. Changed rows turn yellow; the apply button hands
+// the changed slots to its opener (applied(), then ChangedSlots()), which sets them for
+// every officer selected. It never writes a record. Constructing it is loading it: the
+// rows are filled from the record it is given; destroying it unloads it, and every edit
+// not applied is gone.
 class frmEdit : public QDialog {
     Q_OBJECT
 
 public:
-    // `main` owns the editor and gives it the officers and the list; `mainSelected` is the
-    // officer whose slots fill the rows, a valid index into its SkillRecords.
-    frmEdit(frmMain& main, std::int32_t mainSelected);
+    // `owner` owns the editor; `record` is the skill record of officer `mainSelected`,
+    // whose slots fill the rows.
+    frmEdit(QWidget& owner, std::int32_t mainSelected, const OfficerSkills& record);
 
     std::int32_t MainSelected() const { return mainSelected_; }
 
+    // Each changed slot (its row yellow) with the id its list shows, in slot order.
+    SlotEdits ChangedSlots() const;
+
+signals:
+    // The apply button was pressed; the window closes right after.
+    void applied();
+
+public:
     // Control arrays, element i belonging to slot i. Object names "lblCap(i)", "cmb(i)",
     // "txtEdit(i)".
     std::array<QLabel*, SlotCount> lblCap{};
@@ -62,10 +69,9 @@ private:
     void cmdCancelClick();
 
     void markRow(int index);
-    void ApplySlotEdits();
 
-    frmMain& main_;
-    ArchiveState& state_;
+    QWidget& owner_;
+    OfficerSkills record_;
     std::int32_t mainSelected_;
     std::array<bool, SlotCount> SlotChanged{};
     bool centred_ = false;

@@ -17,7 +17,7 @@
 #include "app/modMain.h"
 #include "editors/BoxNumber.h"
 #include "editors/FormKeys.h"
-#include "editors/frmSkillTreeUI.h"
+#include "editors/BoardGrid.h"
 #include "names/EntryTexts.h"
 #include "names/SkillNames.h"
 #include "platform/ChoiceList.h"
@@ -55,10 +55,11 @@ int rowTop(int k)
 
 } // namespace
 
-frmEdit2A::frmEdit2A(ArchiveState& state, std::int32_t officer, frmSkillTreeUI& board)
-    : QDialog(&board, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+frmEdit2A::frmEdit2A(const OfficerSkills& skills, const OfficerBoard& board, std::int32_t officer,
+                     QWidget& owner)
+    : QDialog(&owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint),
-      lID(officer), state_(state), board_(board)
+      lID(officer), skills_(skills), board_(board)
 {
     setObjectName(QStringLiteral("frmEdit2A"));
     QFont font(QStringLiteral("Tahoma"));
@@ -193,7 +194,7 @@ void frmEdit2A::FillNodeLists()
 {
     // Filled without raising Click: adding the first entry to an empty list would select
     // it. No entry is selected afterwards.
-    const auto& skillIds = state_.SkillRecords[static_cast<std::size_t>(lID)].Slots;
+    const auto& skillIds = skills_.Slots;
     QStringList entries;
     entries.reserve(SlotEntryCount);
     for (int j = 0; j < SlotEntryCount; ++j)
@@ -263,7 +264,7 @@ void frmEdit2A::slotBoxChanged()
 void frmEdit2A::slotChosen(int j)
 {
     txtEdit[SlotBox]->setText(QString::number(j));
-    const BoardNode& node = state_.BoardRecords[static_cast<std::size_t>(lID)].Nodes[j];
+    const BoardNode& node = board_.Nodes[static_cast<std::size_t>(j)];
     for (int b = 0; b < 6; ++b)
         txtEdit[b]->setText(QString::number(node.NodeBytes[b]));
 }
@@ -273,18 +274,42 @@ void frmEdit2A::txtEdit_GotFocus(int index)
     txtEdit[index]->selectAll();
 }
 
+void frmEdit2A::EditNode(int slot)
+{
+    mode_ = NodeEditKind::Edit;
+    const BoardNode& node = board_.Nodes[static_cast<std::size_t>(std::clamp(slot, 0, LastSlot))];
+    for (int b = 0; b < BoardNodeSize; ++b)
+        txtEdit[b]->setText(QString::number(node.NodeBytes[b]));
+    txtEdit[SlotBox]->setText(QString::number(slot));
+    setWindowTitle(QStringLiteral("编辑技能 - %1").arg(slot));
+}
+
+void frmEdit2A::MoveIntoCell(int cell)
+{
+    mode_ = NodeEditKind::Move;
+    const CellXY at = CellPosition(cell);
+    txtEdit[6]->setText(QString::number(at.X));
+    txtEdit[7]->setText(QString::number(at.Y));
+    txtEdit[SlotBox]->setEnabled(true);
+    cmb[SlotBox]->setEnabled(true);
+    txtEdit[SlotBox]->setText(QStringLiteral("0"));
+    setWindowTitle(QStringLiteral("移动其它技能到这里"));
+}
+
 void frmEdit2A::StoreNode()
 {
-    const int slot = storedNumber(txtEdit[SlotBox], 0, LastSlot);
-    BoardNode& node = state_.BoardRecords[static_cast<std::size_t>(lID)].Nodes[slot];
+    StoredNode stored;
+    stored.slot = storedNumber(txtEdit[SlotBox], 0, LastSlot);
+    stored.kind = mode_;
     for (int b = 0; b < BoardNodeSize; ++b)
-        node.NodeBytes[b] = static_cast<std::uint8_t>(storedNumber(txtEdit[b], 0, 255));
+        stored.node.NodeBytes[b] = static_cast<std::uint8_t>(storedNumber(txtEdit[b], 0, 255));
+    stored_ = stored;
 }
 
 void frmEdit2A::cmdSet_Click()
 {
     StoreNode();
-    board_.ShowSkill();
+    emit nodeStored();
     accept();
 }
 

@@ -2,10 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include <QDialog>
 
-#include "archive/ArchiveState.h"
+#include "archive/BoardRecords.h"
+#include "archive/SkillRecords.h"
+#include "session/SessionTypes.h"
 
 class QComboBox;
 class QFrame;
@@ -15,19 +18,35 @@ class QPushButton;
 
 namespace quorlane {
 
-class frmSkillTreeUI;
-
 // The board node editor: one node of officer lID, its six links, its cell and its slot,
 // each number box paired with a list that always shows the same value. Opened by a cell
-// of the board window (frmSkillTreeUI::lbl_Click), which fills the boxes for edit mode
-// (a drawn cell: only the links change) or move mode (an empty cell: a chosen slot is
-// moved there). Its apply writes the node into BoardRecords and redraws the board.
+// of the board window (frmSkillTreeUI::lbl_Click), which asks for edit mode (EditNode: a
+// drawn cell, only the links change) or move mode (MoveIntoCell: an empty cell, a chosen
+// slot is moved there). Its apply hands the node to its opener (nodeStored(), then
+// Stored()); it never writes a record itself.
 class frmEdit2A : public QDialog {
     Q_OBJECT
 
 public:
-    // The window's load runs here, building the lists for `officer` (the board's lID).
-    frmEdit2A(ArchiveState& state, std::int32_t officer, frmSkillTreeUI& board);
+    // The window's load runs here, building the lists for `officer` (the board's lID)
+    // from its skill record and its board, which it keeps a copy of.
+    frmEdit2A(const OfficerSkills& skills, const OfficerBoard& board, std::int32_t officer, QWidget& owner);
+
+    // Edit mode for slot `slot` (0..48): the boxes take its node's bytes, the caption
+    // "编辑技能 - " and the slot. Move mode for board cell `cell` (0..159): the position
+    // boxes take the cell's column and row, the slot row is enabled and starts on slot 0,
+    // the caption is "移动其它技能到这里". Each write goes through the box rules.
+    void EditNode(int slot);
+    void MoveIntoCell(int cell);
+
+    // What the apply stored: the node's slot, all eight bytes, and whether it was a move.
+    struct StoredNode {
+        int slot = 0;
+        BoardNode node;
+        NodeEditKind kind = NodeEditKind::Edit;
+    };
+    // Empty until the apply button is pressed.
+    const std::optional<StoredNode>& Stored() const { return stored_; }
 
     // The officer edited.
     std::int32_t lID = 0;
@@ -55,6 +74,10 @@ public:
     QPushButton* cmdCancel = nullptr;
     QPushButton* cmdSet = nullptr;
 
+signals:
+    // The apply button stored a node; the window closes right after.
+    void nodeStored();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -67,8 +90,10 @@ private:
     void slotBoxChanged();
     void slotChosen(int j);
 
-    ArchiveState& state_;
-    frmSkillTreeUI& board_;
+    OfficerSkills skills_;
+    OfficerBoard board_;
+    NodeEditKind mode_ = NodeEditKind::Edit;
+    std::optional<StoredNode> stored_;
 };
 
 } // namespace quorlane

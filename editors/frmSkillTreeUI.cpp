@@ -12,10 +12,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QUndoStack>
 
 #include "app/modMain.h"
 #include "archive/ArchiveError.h"
-#include "archive/BoardTable.h"
+#include "editors/BoardMenu.h"
 #include "editors/FormKeys.h"
 #include "editors/frmEdit2A.h"
 #include "names/EntryTexts.h"
@@ -23,6 +24,9 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalShow.h"
 #include "platform/Twips.h"
+#include "session/EditSession.h"
+#include "session/qt/SessionSignals.h"
+#include "session/qt/UndoSteps.h"
 
 namespace quorlane {
 
@@ -54,10 +58,11 @@ QRect linePixels(const TwipsLine& line)
 
 } // namespace
 
-frmSkillTreeUI::frmSkillTreeUI(ArchiveState& state, std::int32_t officer, QWidget* owner)
+frmSkillTreeUI::frmSkillTreeUI(EditSession& session, std::int32_t officer, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      lID(officer), state_(state)
+      lID(officer), session_(session), sessionSignals_(new SessionSignals(session, this)),
+      history_(new QUndoStack(this))
 {
     setObjectName(QStringLiteral("frmSkillTreeUI"));
     setWindowTitle(QStringLiteral("编辑技能盘UI"));
@@ -69,9 +74,30 @@ frmSkillTreeUI::frmSkillTreeUI(ArchiveState& state, std::int32_t officer, QWidge
     CreateCells();
     ShowSkill();
 
+    // Whatever changes what the board shows redraws it.
+    connect(sessionSignals_, &SessionSignals::nodeChanged, this, [this](qint32 officer) {
+        if (officer == lID)
+            ShowSkill();
+    });
+    connect(sessionSignals_, &SessionSignals::slotsChanged, this, [this](const OfficerRanges& officers) {
+        const bool shown = std::any_of(officers.begin(), officers.end(), [this](const OfficerRange& range) {
+            return lID >= range.first && std::int64_t{lID} < std::int64_t{range.first} + range.count;
+        });
+        if (shown)
+            ShowSkill();
+    });
+    connect(sessionSignals_, &SessionSignals::boardsLoaded, this, [this] {
+        history_->clear();
+        ShowSkill();
+    });
+    menu_ = new BoardMenu(*this, *history_);
+    AddUndoKeys(*this, *history_);
+
     // Return presses the button with the focus: only a deliberate choice saves.
     cmdCancel->setFocus();
 }
+
+frmSkillTreeUI::~frmSkillTreeUI() = default;
 
 void frmSkillTreeUI::showEvent(QShowEvent* event)
 {
@@ -170,8 +196,9 @@ void frmSkillTreeUI::setCellDrawn(int n, bool drawn)
 
 void frmSkillTreeUI::ShowSkill()
 {
-    const OfficerBoard& board = state_.BoardRecords[static_cast<std::size_t>(lID)];
-    const OfficerSkills& skills = state_.SkillRecords[static_cast<std::size_t>(lID)];
+    const ArchiveState& state = session_.state();
+    const OfficerBoard& board = state.BoardRecords[static_cast<std::size_t>(lID)];
+    const OfficerSkills& skills = state.SkillRecords[static_cast<std::size_t>(lID)];
     cellSlot_ = CellSlots(board);
     for (int n = 0; n < BoardCellCount; ++n) {
         const std::int32_t s = cellSlot_[n];
@@ -191,7 +218,7 @@ void frmSkillTreeUI::ShowSkill()
 void frmSkillTreeUI::cmdSave_Click()
 {
     try {
-        SaveFile_UI(state_);
+        session_.saveBoards();
     } catch (const ArchiveError& error) {
         ShowMessage(this, QString::fromStdString(error.what()), QStringLiteral("保存错误"),
                     MessageIcon::Error);
@@ -208,23 +235,25 @@ void frmSkillTreeUI::cmdCancel_Click()
 
 void frmSkillTreeUI::lbl_Click(int index)
 {
-    frmEdit2A editor(state_, lID, *this);
+    const ArchiveState& state = session_.state();
+    const auto officer = static_cast<std::size_t>(lID);
+    frmEdit2A editor(state.SkillRecords[officer], state.BoardRecords[officer], lID, *this);
     const std::int32_t s = cellSlot_[static_cast<std::size_t>(index)];
-    if (s == -1) {
-        const CellXY at = CellPosition(index);
-        editor.txtEdit[6]->setText(QString::number(at.X));
-        editor.txtEdit[7]->setText(QString::number(at.Y));
-        editor.txtEdit[8]->setEnabled(true);
-        editor.cmb[8]->setEnabled(true);
-        editor.txtEdit[8]->setText(QStringLiteral("0"));
-        editor.setWindowTitle(QStringLiteral("移动其它技能到这里"));
-    } else {
-        const BoardNode& node = state_.BoardRecords[static_cast<std::size_t>(lID)].Nodes[s];
-        for (int b = 0; b < BoardNodeSize; ++b)
-            editor.txtEdit[b]->setText(QString::number(node.NodeBytes[b]));
-        editor.txtEdit[8]->setText(QString::number(s));
-        editor.setWindowTitle(QStringLiteral("编辑技能 - %1").arg(s));
-    }
+    if (s == -1)
+        editor.MoveIntoCell(index);
+    else
+        editor.EditNode(s);
+    // Stored before the editor closes, so that the board is redrawn under it, as it was
+    // when the editor wrote the node itself.
+    connect(&editor, &frmEdit2A::nodeStored, this, [this, &editor] {
+        const frmEdit2A::StoredNode& stored = *editor.Stored();
+        try {
+            PushEdit(*history_, session_.storeNode(lID, stored.slot, stored.node, stored.kind));
+        } catch (const ArchiveError& error) {
+            ShowMessage(this, QString::fromStdString(error.what()), QStringLiteral("编辑错误"),
+                        MessageIcon::Error);
+        }
+    });
     ShowModal(editor, this);
 }
 

@@ -11,20 +11,34 @@
 class QFrame;
 class QLabel;
 class QPushButton;
+class QUndoStack;
 
 namespace quorlane {
+
+class BoardMenu;
+class EditSession;
+class SessionSignals;
 
 // The skill board window: one officer's 49 slots drawn on the 20 x 8 grid, each in the
 // cell its node names. A click on a drawn cell opens the node editor on that slot, a click
 // on an empty cell opens it to move another slot there. Its save writes the board table
-// of all officers back into the data file.
+// of all officers back into the data file. It changes the boards only through the
+// session and redraws from its notices; its board edits can be undone (Ctrl+Z, the
+// right-click menu) while it is open.
 class frmSkillTreeUI : public QDialog {
     Q_OBJECT
 
 public:
     // The window's load runs here, for officer `officer` (the opener's lID), which must
-    // index both SkillRecords and BoardRecords of `state`.
-    frmSkillTreeUI(ArchiveState& state, std::int32_t officer, QWidget* owner = nullptr);
+    // index both SkillRecords and BoardRecords of the session's archive. `session` must
+    // outlive the window.
+    frmSkillTreeUI(EditSession& session, std::int32_t officer, QWidget* owner = nullptr);
+    ~frmSkillTreeUI() override;
+
+    // The board edits' undo history; it ends with the window.
+    QUndoStack& boardHistory() { return *history_; }
+    // The right-click menu, for features that add their actions to it.
+    BoardMenu& boardMenu() { return *menu_; }
 
     // The officer shown.
     std::int32_t lID = 0;
@@ -56,7 +70,10 @@ private:
     void CreateCells();
     void setCellDrawn(int n, bool drawn);
 
-    ArchiveState& state_;
+    EditSession& session_;
+    SessionSignals* sessionSignals_ = nullptr;
+    QUndoStack* history_ = nullptr;
+    BoardMenu* menu_ = nullptr;
     std::array<std::int32_t, BoardCellCount> cellSlot_{};
     bool centred_ = false;
 };

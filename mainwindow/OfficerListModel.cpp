@@ -1,5 +1,6 @@
 #include "mainwindow/OfficerListModel.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "archive/SkillRecords.h"
@@ -60,12 +61,27 @@ int OfficerListModel::ColumnWidthTwips(int column)
     return SlotColumnTwips;
 }
 
-void OfficerListModel::SlotCellsChanged(int row, int slot)
+void OfficerListModel::SlotsChanged(const OfficerRanges& officers, quint64 slotMask)
 {
-    if (row < 0 || row >= rows_ || slot < 0 || slot >= SlotCount)
+    if (columns_ == 0)
         return;
-    const QModelIndex cell = index(row, SlotColumn(slot));
-    emit dataChanged(cell, cell, {Qt::DisplayRole});
+    for (const OfficerRange& range : officers) {
+        const int top = std::max(range.first, 0);
+        const int bottom = static_cast<int>(std::min<std::int64_t>(std::int64_t{range.first} + range.count, rows_)) - 1;
+        if (top > bottom)
+            continue;
+        for (int slot = 0; slot < SlotCount;) {
+            if ((slotMask & SlotBit(slot)) == 0) {
+                ++slot;
+                continue;
+            }
+            int last = slot;
+            while (last + 1 < SlotCount && (slotMask & SlotBit(last + 1)) != 0)
+                ++last;
+            emit dataChanged(index(top, SlotColumn(slot)), index(bottom, SlotColumn(last)), {Qt::DisplayRole});
+            slot = last + 1;
+        }
+    }
 }
 
 int OfficerListModel::rowCount(const QModelIndex& parent) const

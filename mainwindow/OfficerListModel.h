@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 
 #include "archive/ArchiveState.h"
+#include "session/SessionTypes.h"
 
 namespace quorlane {
 
@@ -33,9 +34,9 @@ public:
     // The column that shows slot s (0..48).
     static int SlotColumn(int slot) { return slot + 2; }
 
-    // Tells the view that the cell of `slot` in `row` must be read again: the slot editor
-    // calls it after writing that slot of the row's officer into SkillRecords.
-    void SlotCellsChanged(int row, int slot);
+    // Tells the view that the cells of `slotMask` (bit s for slot s) in the rows of
+    // `officers` must be read again: one notice per range and run of adjacent slots.
+    void SlotsChanged(const quorlane::OfficerRanges& officers, quint64 slotMask);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

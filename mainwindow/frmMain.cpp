@@ -13,20 +13,25 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTableView>
+#include <QUndoStack>
 
 #include "ProgramVersion.h"
 #include "app/modMain.h"
 #include "archive/ArchiveError.h"
 #include "archive/ArchivePaths.h"
-#include "archive/SkillTable.h"
 #include "editors/SkillBoardCommand.h"
+#include "editors/ListSelection.h"
 #include "editors/SlotEditorCommands.h"
+#include "mainwindow/OfficerListMenu.h"
 #include "mainwindow/OfficerListModel.h"
 #include "platform/FileLookup.h"
 #include "platform/FormControls.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
+#include "session/EditSession.h"
+#include "session/qt/SessionSignals.h"
+#include "session/qt/UndoSteps.h"
 
 namespace quorlane {
 
@@ -72,8 +77,9 @@ QString OffsetCaption(std::int32_t offset)
            + QStringLiteral(" h");
 }
 
-frmMain::frmMain(ArchiveState& state, QWidget* parent)
-    : QWidget(parent), state_(state), officerList_(new OfficerListModel(state, this))
+frmMain::frmMain(EditSession& session, QWidget* parent)
+    : QWidget(parent), session_(session), officerList_(new OfficerListModel(session.state(), this)),
+      sessionSignals_(new SessionSignals(session, this)), skillHistory_(new QUndoStack(this))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(DesignCaption);
@@ -84,6 +90,11 @@ frmMain::frmMain(ArchiveState& state, QWidget* parent)
     setFont(font);
 
     createControls();
+    connect(sessionSignals_, &SessionSignals::slotsChanged, officerList_, &OfficerListModel::SlotsChanged);
+    // The steps taken were steps of the archive open before, however it was opened.
+    connect(sessionSignals_, &SessionSignals::skillsLoaded, skillHistory_, &QUndoStack::clear);
+    listMenu_ = new OfficerListMenu(*lstMain, *skillHistory_);
+    AddUndoKeys(*this, *skillHistory_);
 
     // Restored, the client area has its design size in the middle of the screen.
     resize(TwipsSize(ClientWidth, ClientHeight));
@@ -95,6 +106,11 @@ frmMain::frmMain(ArchiveState& state, QWidget* parent)
 }
 
 frmMain::~frmMain() = default;
+
+const ArchiveState& frmMain::state() const
+{
+    return session_.state();
+}
 
 void frmMain::createControls()
 {
@@ -195,12 +211,7 @@ std::optional<std::int32_t> frmMain::selectedOfficer() const
     const std::optional<int> row = currentSelectedRow(*lstMain);
     if (!row)
         return std::nullopt;
-    bool ok = false;
-    const int officer =
-        officerList_->index(*row, OfficerListModel::IndexColumn).data().toString().toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return officer;
+    return static_cast<std::int32_t>(*row);
 }
 
 QString frmMain::selectedOfficerName() const
@@ -214,7 +225,7 @@ QString frmMain::selectedOfficerName() const
 void frmMain::Form_Load()
 {
     SetWindowIcons(this, "QRN", true);
-    state_.SizeIndexEntries();
+    session_.sizeIndexEntries();
     setWindowTitle(DesignCaption + QLatin1Char(' ') + versionText());
     if (!DetectArchive()) {
         ShowMessage(this,
@@ -273,14 +284,14 @@ void frmMain::cmdOpen_Click()
     // refused archive leaves the earlier one, its paths and the list exactly as they were:
     // a later save can only ever write into the file the records came from.
     try {
-        OpenArchive(state_, dataPath, indexPath);
+        session_.open(dataPath, indexPath);
     } catch (const ArchiveError& error) {
         ShowMessage(this, QString::fromUtf8(error.what()), QStringLiteral("打开错误"),
                     MessageIcon::Error);
         return;
     }
 
-    showOffset(state_.FirstRecordOffset);
+    showOffset(state().FirstRecordOffset);
     officerList_->Clear();
     officerList_->BuildColumns();
     officerList_->FillOfficerList();
@@ -292,7 +303,7 @@ void frmMain::cmdOpen_Click()
 void frmMain::cmdSave_Click()
 {
     try {
-        SaveOfficerSkills(state_);
+        session_.saveSkills();
     } catch (const ArchiveError& error) {
         // The edits stay in memory, so the user can free the disk or the file and save again.
         ShowMessage(this, QString::fromUtf8(error.what()), QStringLiteral("保存错误"),
@@ -320,9 +331,9 @@ void frmMain::cmdEditSkillTreeUI_Click()
 void frmMain::lstMain_Click()
 {
     const std::optional<std::int32_t> officer = selectedOfficer();
-    if (!officer || *officer < 0 || static_cast<std::size_t>(*officer) >= state_.Locators.size())
+    if (!officer || *officer < 0 || static_cast<std::size_t>(*officer) >= state().Locators.size())
         return;
-    showOffset(state_.Locators[static_cast<std::size_t>(*officer)].Offset);
+    showOffset(state().Locators[static_cast<std::size_t>(*officer)].Offset);
 }
 
 void frmMain::lstMain_DblClick()
@@ -330,6 +341,22 @@ void frmMain::lstMain_DblClick()
     if (!selectedOfficer())
         return;
     OpenSlotEditorForRow(*this);
+}
+
+void frmMain::ApplySlotEdits(const SlotEdits& edits)
+{
+    if (edits.empty())
+        return;
+    // Rows are taken by position: the row at position r shows officer r. The rows were
+    // built from the table loaded then, so none lies past it; the trim only makes sure.
+    std::vector<bool> rows = SelectedRows(*lstMain->selectionModel());
+    if (rows.size() > state().SkillRecords.size())
+        rows.resize(state().SkillRecords.size());
+    try {
+        PushEdit(*skillHistory_, session_.setSlots(RangesOf(rows), edits));
+    } catch (const ArchiveError& error) {
+        ShowMessage(this, QString::fromUtf8(error.what()), QStringLiteral("编辑错误"), MessageIcon::Error);
+    }
 }
 
 void frmMain::Form_Resize()

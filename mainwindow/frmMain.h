@@ -12,25 +12,43 @@
 #include <QWidget>
 
 #include "archive/ArchiveState.h"
+#include "session/SessionTypes.h"
+
+class QUndoStack;
 
 namespace quorlane {
 
+class EditSession;
+class OfficerListMenu;
 class OfficerListModel;
+class SessionSignals;
 
 // The main window: the edition choice, the four commands and the officer list over the
-// shared ArchiveState. It is made once, loaded once (Form_Load) and lives for the run.
+// open archive of the session, which it changes only through the session. Its skill
+// edits can be undone (Ctrl+Z, the list's right-click menu) as long as the archive stays
+// open, across saves. It is made once, loaded once (Form_Load) and lives for the run.
 class frmMain : public QWidget {
     Q_OBJECT
 
 public:
-    explicit frmMain(ArchiveState& state, QWidget* parent = nullptr);
+    // `session` must outlive the window.
+    explicit frmMain(EditSession& session, QWidget* parent = nullptr);
     ~frmMain() override;
 
-    ArchiveState& state() { return state_; }
+    EditSession& session() { return session_; }
+    const ArchiveState& state() const;
     OfficerListModel* officerList() { return officerList_; }
+    // The skill edits' undo history: cleared by every open.
+    QUndoStack& skillHistory() { return *skillHistory_; }
+    // The list's right-click menu, for features that add their actions to it.
+    OfficerListMenu& listMenu() { return *listMenu_; }
 
-    // The officer index of the list's current row, read back from the row's text;
-    // nullopt when the list has no current row or that row is not selected.
+    // The slot editor's apply: the edits of its changed slots, set as one step for every
+    // officer selected in the list. Nothing for no edits.
+    void ApplySlotEdits(const SlotEdits& edits);
+
+    // The officer index of the list's current row (row r shows officer r); nullopt when
+    // the list has no current row or that row is not selected.
     std::optional<std::int32_t> selectedOfficer() const;
     // The text of the current row's name column (empty without a current row).
     QString selectedOfficerName() const;
@@ -71,8 +89,11 @@ private:
     void applyColumnWidths();
     void showOffset(std::int32_t offset);
 
-    ArchiveState& state_;
+    EditSession& session_;
     OfficerListModel* officerList_ = nullptr;
+    SessionSignals* sessionSignals_ = nullptr;
+    QUndoStack* skillHistory_ = nullptr;
+    OfficerListMenu* listMenu_ = nullptr;
 };
 
 // The hidden label's caption for a byte offset: "BIN Offset: ", upper-case hexadecimal

@@ -17,7 +17,9 @@
 #include "archive/ArchiveState.h"
 #include "archive/BoardTable.h"
 #include "archive/SkillTable.h"
+#include "session/EditSession.h"
 #include "support/ModalAnswerer.h"
+#include "support/SessionEdits.h"
 #include "tools/SampleArchive.h"
 
 namespace quorlane::test {
@@ -26,13 +28,19 @@ namespace quorlane::test {
 // board command leaves it just before the board window opens.
 struct SampleBoards {
     explicit SampleBoards(std::int32_t officers = 3, std::uint64_t seed = 17)
+        : layout(sample::WriteSampleArchive(dir.path().toStdString(), {Edition::Japanese, officers, seed})),
+          session(opened(layout))
     {
-        layout = sample::WriteSampleArchive(dir.path().toStdString(),
-                                            {Edition::Japanese, officers, seed});
+    }
+
+    static ArchiveState opened(const sample::SampleLayout& layout)
+    {
+        ArchiveState state;
         state.SizeIndexEntries();
         OpenArchive(state, layout.dataPath, layout.indexPath);
         LocateBoardTable(state);
         LoadBoards(state);
+        return state;
     }
 
     QString dataPath() const { return QString::fromStdString(layout.dataPath); }
@@ -52,27 +60,33 @@ struct SampleBoards {
              + qsizetype{BoardNodeSize} * slot;
     }
 
-    OfficerBoard& board(std::int32_t officer) { return state.BoardRecords[std::size_t(officer)]; }
-    BoardNode& node(std::int32_t officer, int slot) { return board(officer).Nodes[std::size_t(slot)]; }
+    const OfficerBoard& board(std::int32_t officer) const { return state.BoardRecords[std::size_t(officer)]; }
+    const BoardNode& node(std::int32_t officer, int slot) const { return board(officer).Nodes[std::size_t(slot)]; }
+    const OfficerSkills& skills(std::int32_t officer) const { return state.SkillRecords[std::size_t(officer)]; }
+
+    // Puts slot s of the officer's board into cell firstCell + s, keeping its links.
+    void placeSlotsFrom(std::int32_t officer, int firstCell)
+    {
+        for (int s = 0; s < SlotCount; ++s)
+            session.moveNode(officer, s, std::uint8_t((firstCell + s) % 20), std::uint8_t((firstCell + s) / 20))->redo();
+    }
+    void setNode(std::int32_t officer, int slot, const std::array<std::uint8_t, BoardNodeSize>& bytes)
+    {
+        PutNode(session, officer, slot, bytes);
+    }
+    void setNodeByte(std::int32_t officer, int slot, int byte, std::uint8_t value)
+    {
+        BoardNode changed = node(officer, slot);
+        changed.NodeBytes[std::size_t(byte)] = value;
+        PutNode(session, officer, slot, changed.NodeBytes);
+    }
+    void setSlot(std::int32_t officer, int slot, std::uint8_t id) { PutSlot(session, officer, slot, id); }
 
     QTemporaryDir dir;
     sample::SampleLayout layout;
-    ArchiveState state;
+    EditSession session;
+    const ArchiveState& state = session.state();
 };
-
-// Puts slot s of the board into cell firstCell + s, keeping its links.
-inline void PlaceSlotsFrom(OfficerBoard& board, int firstCell)
-{
-    for (int s = 0; s < SlotCount; ++s) {
-        board.Nodes[std::size_t(s)].NodeBytes[6] = std::uint8_t((firstCell + s) % 20);
-        board.Nodes[std::size_t(s)].NodeBytes[7] = std::uint8_t((firstCell + s) / 20);
-    }
-}
-
-inline void SetNode(BoardNode& node, std::array<std::uint8_t, BoardNodeSize> bytes)
-{
-    node.NodeBytes = bytes;
-}
 
 // Runs `trigger`, which is to open a modal window of type Window, and hands that window
 // to `act` while it is open; closes it afterwards when `act` left it open. Returns

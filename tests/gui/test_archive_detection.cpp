@@ -8,6 +8,7 @@
 #include "archive/ArchiveState.h"
 #include "mainwindow/OfficerListModel.h"
 #include "mainwindow/frmMain.h"
+#include "session/EditSession.h"
 #include "support/MessageRecorder.h"
 #include "support/SampleFolder.h"
 
@@ -115,8 +116,9 @@ void ArchiveDetectionTest::offersWhatLiesBesideTheProgram()
     MessageRecorder recorder;
     for (const QString& answer : answers)
         recorder.answerYesNo({answer == "yes" ? MessageAnswer::Yes : MessageAnswer::No});
-    ArchiveState state;
-    frmMain window(state);
+    EditSession session;
+    frmMain window(session);
+    const ArchiveState& state = session.state();
 
     window.Form_Load();
 

@@ -54,13 +54,13 @@ struct EditorBench {
         board.show();
     }
 
-    static ArchiveState& prepare(SampleBoards& sample, const Tweak& tweak)
+    static EditSession& prepare(SampleBoards& sample, const Tweak& tweak)
     {
-        test::PlaceSlotsFrom(sample.board(0), 40);
-        sample.node(0, OddSlot).NodeBytes = {3, 255, 100, 7, 48, 49, 6, 2};
+        sample.placeSlotsFrom(0, 40);
+        sample.setNode(0, OddSlot, {3, 255, 100, 7, 48, 49, 6, 2});
         if (tweak)
             tweak(sample);
-        return sample.state;
+        return sample.session;
     }
 
     // Clicks cell n and hands the editor it opens to `act` once it is the active window:
@@ -176,7 +176,7 @@ void BoardNodeEditorTest::controlsHaveTheirDesign()
     QFETCH(QRect, twips);
 
     EditorBench bench;
-    frmEdit2A editor(bench.sample.state, 0, bench.board);
+    frmEdit2A editor(bench.sample.skills(0), bench.sample.board(0), 0, bench.board);
     auto* control = editor.findChild<QWidget*>(name);
     QVERIFY(control != nullptr);
     QCOMPARE(control->geometry(), TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
@@ -220,7 +220,7 @@ void BoardNodeEditorTest::controlsHaveTheirDesign()
 void BoardNodeEditorTest::windowHasItsDesign()
 {
     EditorBench bench;
-    frmEdit2A editor(bench.sample.state, 0, bench.board);
+    frmEdit2A editor(bench.sample.skills(0), bench.sample.board(0), 0, bench.board);
 
     QCOMPARE(editor.objectName(), QStringLiteral("frmEdit2A"));
     QCOMPARE(editor.windowType(), Qt::Tool);  // a tool window: not in the taskbar
@@ -247,8 +247,8 @@ void BoardNodeEditorTest::windowHasItsDesign()
 
 void BoardNodeEditorTest::loadFillsTheListsWithoutChoosing()
 {
-    EditorBench bench([](SampleBoards& sample) { sample.state.SkillRecords[0].Slots[3] = 70; });
-    frmEdit2A editor(bench.sample.state, 0, bench.board);
+    EditorBench bench([](SampleBoards& sample) { sample.setSlot(0, 3, 70); });
+    frmEdit2A editor(bench.sample.skills(0), bench.sample.board(0), 0, bench.board);
     const auto& skills = bench.sample.state.SkillRecords[0].Slots;
 
     for (int k : {0, 1, 2, 3, 4, 5, 8}) {
@@ -301,8 +301,7 @@ void BoardNodeEditorTest::editModeShowsAndStoresTheNode()
 void BoardNodeEditorTest::overlappingCellOpensTheHigherSlot()
 {
     EditorBench bench([](SampleBoards& sample) {
-        sample.node(0, 20).NodeBytes[6] = 6;  // slot 20 onto slot 6's cell
-        sample.node(0, 20).NodeBytes[7] = 2;
+        sample.session.moveNode(0, 20, 6, 2)->redo();  // slot 20 onto slot 6's cell
     });
     QCOMPARE(bench.board.CellSlot()[OddCell], 20);
 
@@ -487,7 +486,7 @@ void BoardNodeEditorTest::slotBoxTexts()
     QFETCH(int, slot);
 
     EditorBench bench([](SampleBoards& sample) {
-        sample.node(0, 0).NodeBytes = {1, 2, 3, 4, 5, 6, 0, 2};  // cell 40
+        sample.setNode(0, 0, {1, 2, 3, 4, 5, 6, 0, 2});  // cell 40
     });
     QString box;
     int entry = -2;
@@ -552,8 +551,7 @@ void BoardNodeEditorTest::appliedMoveEmptiesTheOldCell()
 void BoardNodeEditorTest::nodeOffTheGridCanBeMovedIn()
 {
     EditorBench bench([](SampleBoards& sample) {
-        sample.node(0, 7).NodeBytes[6] = 19;  // cell 179: drawn nowhere
-        sample.node(0, 7).NodeBytes[7] = 8;
+        sample.session.moveNode(0, 7, 19, 8)->redo();  // cell 179: drawn nowhere
     });
     QVERIFY(std::find(bench.board.CellSlot().begin(), bench.board.CellSlot().end(), 7)
             == bench.board.CellSlot().end());

@@ -27,10 +27,10 @@ void BoardWindowKeysTest::returnOnOpeningCancelsAndWritesNothing()
 {
     SampleBoards sample;
     const QByteArray stored = sample.dataBytes();
-    sample.node(1, 3).NodeBytes = {4, 5, 6, 7, 8, 9, 10, 2};  // a change a save would write
+    sample.setNode(1, 3, {4, 5, 6, 7, 8, 9, 10, 2});  // a change a save would write
 
     MessageRecorder messages;
-    frmSkillTreeUI board(sample.state, 1);
+    frmSkillTreeUI board(sample.session, 1);
     QPointer<QWidget> focused;
     bool closedByReturn = false;
     ModalAnswerer answerer([&](QWidget* modal) {

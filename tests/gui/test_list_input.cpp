@@ -38,16 +38,16 @@ struct ListBench {
     explicit ListBench(Editor which) : which(which)
     {
         if (which == Editor::Slot) {
-            table.state.SkillRecords[1].Slots[SlotRow] = StartEntry;
-            slotEditor = std::make_unique<frmEdit>(table.main, 1);
+            table.putSlot(1, SlotRow, StartEntry);
+            slotEditor = std::make_unique<frmEdit>(table.main, 1, table.record(1));
             window = slotEditor.get();
             list = slotEditor->cmb[SlotRow];
             box = slotEditor->txtEdit[SlotRow];
             elsewhere = slotEditor->cmdCancel;
         } else {
             sample = std::make_unique<test::SampleBoards>();
-            board = std::make_unique<frmSkillTreeUI>(sample->state, 0);
-            nodeEditor = std::make_unique<frmEdit2A>(sample->state, 0, *board);
+            board = std::make_unique<frmSkillTreeUI>(sample->session, 0);
+            nodeEditor = std::make_unique<frmEdit2A>(sample->skills(0), sample->board(0), 0, *board);
             nodeEditor->txtEdit[0]->setText(QString::number(StartEntry));
             window = nodeEditor.get();
             list = nodeEditor->cmb[0];

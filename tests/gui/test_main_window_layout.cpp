@@ -9,6 +9,7 @@
 
 #include "archive/ArchiveState.h"
 #include "mainwindow/frmMain.h"
+#include "session/EditSession.h"
 #include "mainwindow/OfficerListModel.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
@@ -62,8 +63,8 @@ void MainWindowLayoutTest::controlsHaveTheirDesign()
     QFETCH(QString, text);
     QFETCH(QRect, twips);
 
-    ArchiveState state;
-    frmMain window(state);
+    EditSession session;
+    frmMain window(session);
     auto* control = window.findChild<QAbstractButton*>(name);
     QVERIFY(control != nullptr);
     QCOMPARE(control->text(), text);
@@ -74,8 +75,8 @@ void MainWindowLayoutTest::controlsHaveTheirDesign()
 
 void MainWindowLayoutTest::startsWithNothingOpen()
 {
-    ArchiveState state;
-    frmMain window(state);
+    EditSession session;
+    frmMain window(session);
 
     QVERIFY(window.optLang[0]->isChecked());
     QVERIFY(!window.optLang[1]->isChecked());
@@ -99,8 +100,8 @@ void MainWindowLayoutTest::startsWithNothingOpen()
 
 void MainWindowLayoutTest::tabOrderFollowsTheDesign()
 {
-    ArchiveState state;
-    frmMain window(state);
+    EditSession session;
+    frmMain window(session);
     const QList<QWidget*> expected = {window.optLang[0], window.optLang[1], window.cmdOpen,
                                       window.cmdSave,    window.cmdEdit,    window.cmdEditSkillTreeUI,
                                       window.lstMain};
@@ -112,8 +113,8 @@ void MainWindowLayoutTest::tabOrderFollowsTheDesign()
 
 void MainWindowLayoutTest::labelsHaveTheirColours()
 {
-    ArchiveState state;
-    frmMain window(state);
+    EditSession session;
+    frmMain window(session);
     QCOMPARE(window.Label1->text(), QStringLiteral("选择版本："));
     QCOMPARE(window.Label1->pos(), TwipsPoint(75, 195));
     QCOMPARE(window.Label1->palette().color(QPalette::WindowText), QColor(0, 0, 255));
@@ -128,8 +129,9 @@ void MainWindowLayoutTest::loadSetsTitleAndReportsMissingFiles()
     QTemporaryDir folder;
     SetProgramFolderOverride(folder.path().toStdString());
     MessageRecorder messages;
-    ArchiveState state;
-    frmMain window(state);
+    EditSession session;
+    frmMain window(session);
+    const ArchiveState& state = session.state();
 
     window.Form_Load();
 
@@ -147,8 +149,8 @@ void MainWindowLayoutTest::loadSetsTitleAndReportsMissingFiles()
 
 void MainWindowLayoutTest::listFillsTheWindowBelowTheButtons()
 {
-    ArchiveState state;
-    frmMain window(state);
+    EditSession session;
+    frmMain window(session);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.lstMain->size(), fittedListSize(window));
@@ -162,8 +164,8 @@ void MainWindowLayoutTest::listFillsTheWindowBelowTheButtons()
 
 void MainWindowLayoutTest::resizeSkipsAStepThatComesOutNegative()
 {
-    ArchiveState state;
-    frmMain window(state);
+    EditSession session;
+    frmMain window(session);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const int heightBefore = window.lstMain->height();
@@ -179,8 +181,8 @@ void MainWindowLayoutTest::resizeSkipsAStepThatComesOutNegative()
 void MainWindowLayoutTest::minimizingAndRestoringKeepsTheListFitting()
 {
     MessageRecorder messages;
-    ArchiveState state;
-    frmMain window(state);
+    EditSession session;
+    frmMain window(session);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 

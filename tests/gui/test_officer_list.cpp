@@ -12,9 +12,11 @@
 #include "names/OfficerNames.h"
 #include "names/SkillNames.h"
 #include "platform/Twips.h"
+#include "session/EditSession.h"
 #include "support/MessageRecorder.h"
 #include "support/ModalAnswerer.h"
 #include "support/SampleFolder.h"
+#include "support/SessionEdits.h"
 
 using namespace quorlane;
 using quorlane::test::MessageRecorder;
@@ -42,7 +44,7 @@ void clickRow(frmMain& window, int row)
 // A shown main window with the sample folder's Japanese archive opened.
 struct OpenedWindow {
     explicit OpenedWindow(std::int32_t officers)
-        : layout(folder.write(Edition::Japanese, officers, 5)), window(state)
+        : layout(folder.write(Edition::Japanese, officers, 5)), window(session)
     {
         window.show();
         window.cmdOpen_Click();
@@ -50,7 +52,8 @@ struct OpenedWindow {
     SampleFolder folder;
     sample::SampleLayout layout;
     MessageRecorder messages;
-    ArchiveState state;
+    EditSession session;
+    const ArchiveState& state = session.state();
     frmMain window;
 };
 
@@ -181,10 +184,8 @@ void OfficerListTest::rewrittenSlotCellShowsTheNewSkill()
     OpenedWindow opened(45);
     OfficerListModel& list = *opened.window.officerList();
     QSignalSpy changed(&list, &OfficerListModel::dataChanged);
-    std::uint8_t& slot = opened.state.SkillRecords[4].Slots[10];
-    slot = static_cast<std::uint8_t>(slot == 65 ? 0 : 65);
-
-    list.SlotCellsChanged(4, 10);
+    const std::uint8_t& slot = opened.state.SkillRecords[4].Slots[10];
+    test::PutSlot(opened.session, 4, 10, static_cast<std::uint8_t>(slot == 65 ? 0 : 65));
 
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed[0][0].toModelIndex(), list.index(4, 12));

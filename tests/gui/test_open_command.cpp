@@ -6,8 +6,10 @@
 #include "archive/ArchiveState.h"
 #include "mainwindow/OfficerListModel.h"
 #include "mainwindow/frmMain.h"
+#include "session/EditSession.h"
 #include "support/MessageRecorder.h"
 #include "support/SampleFolder.h"
+#include "support/SessionEdits.h"
 #include "tests/support/TestFiles.h"
 
 using namespace quorlane;
@@ -85,8 +87,9 @@ void OpenCommandTest::missingFilesAreNamedIndexFirst()
                 folder.remove(name);
     }
     MessageRecorder messages;
-    ArchiveState state;
-    frmMain window(state);
+    EditSession session;
+    frmMain window(session);
+    const ArchiveState& state = session.state();
 
     chooseEditionAndOpen(window, edition);
 
@@ -108,8 +111,9 @@ void OpenCommandTest::opensTheChosenEdition()
     const sample::SampleLayout japanese = folder.write(Edition::Japanese, 44, 3);
     const sample::SampleLayout traditional = folder.write(Edition::TraditionalChinese, 67, 4);
     MessageRecorder messages;
-    ArchiveState state;
-    frmMain window(state);
+    EditSession session;
+    frmMain window(session);
+    const ArchiveState& state = session.state();
 
     chooseEditionAndOpen(window, 1);
     QCOMPARE(state.DataPath, traditional.dataPath);
@@ -132,11 +136,12 @@ void OpenCommandTest::openingAgainRebuildsAndDropsUnsavedEdits()
     SampleFolder folder;
     folder.write(Edition::Japanese, 70);
     MessageRecorder messages;
-    ArchiveState state;
-    frmMain window(state);
+    EditSession session;
+    frmMain window(session);
+    const ArchiveState& state = session.state();
     chooseEditionAndOpen(window, 0);
     const std::uint8_t stored = state.SkillRecords[5].Slots[7];
-    state.SkillRecords[5].Slots[7] = static_cast<std::uint8_t>((stored + 1) % 66);
+    test::PutSlot(session, 5, 7, static_cast<std::uint8_t>((stored + 1) % 66));
     window.lstMain->selectRow(5);
     QVERIFY(window.selectedOfficer().has_value());
 
@@ -195,10 +200,11 @@ void OpenCommandTest::malformedArchiveIsRefusedWithNothingChanged()
                             std::int32_t(bad.dataSize));
 
     MessageRecorder messages;
-    ArchiveState state;
-    frmMain window(state);
+    EditSession session;
+    frmMain window(session);
+    const ArchiveState& state = session.state();
     chooseEditionAndOpen(window, 0);
-    state.SkillRecords[2].Slots[3] = static_cast<std::uint8_t>((state.SkillRecords[2].Slots[3] + 1) % 66);
+    test::PutSlot(session, 2, 3, static_cast<std::uint8_t>((state.SkillRecords[2].Slots[3] + 1) % 66));
     window.lstMain->selectRow(2);
     QTest::mouseClick(window.lstMain->viewport(), Qt::LeftButton, {},
                       window.lstMain->visualRect(window.officerList()->index(2, 1)).center());
@@ -240,8 +246,9 @@ void OpenCommandTest::firstOpenRefusedLeavesTheWindowAsAtStart()
     const sample::SampleLayout bad = folder.write(Edition::Japanese, 50);
     testing::PatchInt32(bad.dataPath, std::uint64_t(bad.skillTableStart), 0);
     MessageRecorder messages;
-    ArchiveState state;
-    frmMain window(state);
+    EditSession session;
+    frmMain window(session);
+    const ArchiveState& state = session.state();
 
     chooseEditionAndOpen(window, 0);
 

@@ -11,6 +11,7 @@
 #include "archive/ArchiveState.h"
 #include "mainwindow/OfficerListModel.h"
 #include "mainwindow/frmMain.h"
+#include "session/EditSession.h"
 #include "support/MessageRecorder.h"
 #include "support/SampleFolder.h"
 #include "tests/support/AddressSpaceLimit.h"
@@ -75,8 +76,9 @@ void OpenOutOfMemoryTest::theOpenCommandRefusesAndKeepsTheOpenArchive()
 
     const int status = quorlane::testing::RunInChildProcess([&] {
         MessageRecorder messages;
-        ArchiveState state;
-        frmMain window(state);
+        EditSession session;
+        frmMain window(session);
+        const ArchiveState& state = session.state();
         QTest::mouseClick(window.optLang[1], Qt::LeftButton);
         QTest::mouseClick(window.cmdOpen, Qt::LeftButton);
         if (state.OfficerCount != 60 || !messages.messages().empty())
@@ -110,8 +112,9 @@ void OpenOutOfMemoryTest::theStartUpOfferRefusesAndLeavesTheWindowAsAtStart()
     const int status = quorlane::testing::RunInChildProcess([&] {
         MessageRecorder messages;
         messages.answerYesNo({MessageAnswer::Yes});
-        ArchiveState state;
-        frmMain window(state);
+        EditSession session;
+        frmMain window(session);
+        const ArchiveState& state = session.state();
         if (!quorlane::testing::LimitAddressSpace(Headroom))
             return false;
 

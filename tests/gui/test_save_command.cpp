@@ -5,8 +5,10 @@
 #include "archive/ArchiveState.h"
 #include "archive/FileAccess.h"
 #include "mainwindow/frmMain.h"
+#include "session/EditSession.h"
 #include "support/MessageRecorder.h"
 #include "support/SampleFolder.h"
+#include "support/SessionEdits.h"
 #include "tests/support/FaultyFileAccess.h"
 #include "tests/support/TestFiles.h"
 
@@ -41,14 +43,15 @@ void SaveCommandTest::writesTheSlotsAndConfirms()
     const testing::Bytes data = testing::ReadWholeFile(layout.dataPath);
     const testing::Bytes index = testing::ReadWholeFile(layout.indexPath);
     MessageRecorder messages;
-    ArchiveState state;
-    frmMain window(state);
+    EditSession session;
+    frmMain window(session);
+    const ArchiveState& state = session.state();
     window.cmdOpen_Click();
 
-    std::uint8_t& first = state.SkillRecords[2].Slots[5];
-    std::uint8_t& last = state.SkillRecords[69].Slots[48];
-    first = otherId(first);
-    last = otherId(last);
+    const std::uint8_t& first = state.SkillRecords[2].Slots[5];
+    const std::uint8_t& last = state.SkillRecords[69].Slots[48];
+    test::PutSlot(session, 2, 5, otherId(first));
+    test::PutSlot(session, 69, 48, otherId(last));
     QTest::mouseClick(window.cmdSave, Qt::LeftButton);
 
     QCOMPARE(messages.messages().size(), std::size_t{1});
@@ -80,11 +83,12 @@ void SaveCommandTest::failingSaveShowsTheReasonAndKeepsTheEdits()
     SampleFolder folder;
     const sample::SampleLayout layout = folder.write(Edition::Japanese, 60, 9);
     MessageRecorder messages;
-    ArchiveState state;
-    frmMain window(state);
+    EditSession session;
+    frmMain window(session);
+    const ArchiveState& state = session.state();
     window.cmdOpen_Click();
-    std::uint8_t& slot = state.SkillRecords[7].Slots[30];
-    slot = otherId(slot);
+    const std::uint8_t& slot = state.SkillRecords[7].Slots[30];
+    test::PutSlot(session, 7, 30, otherId(slot));
     const ArchiveState edited = state;
 
     testing::FaultyFileAccess faulty;

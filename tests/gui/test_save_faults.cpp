@@ -8,6 +8,7 @@
 #include "archive/ArchiveState.h"
 #include "editors/frmSkillTreeUI.h"
 #include "mainwindow/frmMain.h"
+#include "session/EditSession.h"
 #include "support/MessageRecorder.h"
 #include "support/SampleFolder.h"
 #include "BoardFixture.h"
@@ -93,12 +94,13 @@ void SaveFaultsTest::mainWindowSaveFailsClearly()
     test::SampleFolder folder;
     const sample::SampleLayout layout = folder.write(Edition::Japanese, 41, 12);
     MessageRecorder opening;
-    ArchiveState state;
-    frmMain window(state);
+    EditSession session;
+    frmMain window(session);
+    const ArchiveState& state = session.state();
     window.cmdOpen_Click();
     QCOMPARE(state.OfficerCount, 41);
     for (std::size_t k = 0; k < state.SkillRecords.size(); k += 4)
-        state.SkillRecords[k].Slots[k % 49] ^= 0x21;
+        test::PutSlot(session, std::int32_t(k), int(k % 49), std::uint8_t(state.SkillRecords[k].Slots[k % 49] ^ 0x21));
 
     SaveAgainstEveryFault(window.cmdSave, state, QStringLiteral("保存技能盘完毕！"));
 }
@@ -106,9 +108,9 @@ void SaveFaultsTest::mainWindowSaveFailsClearly()
 void SaveFaultsTest::boardWindowSaveFailsClearly()
 {
     test::SampleBoards sample(5, 23);
-    frmSkillTreeUI board(sample.state, 2);
-    sample.node(2, 7).NodeBytes[3] = 11;
-    sample.node(4, 48).NodeBytes[6] ^= 1;
+    frmSkillTreeUI board(sample.session, 2);
+    sample.setNodeByte(2, 7, 3, 11);
+    sample.setNodeByte(4, 48, 6, std::uint8_t(sample.node(4, 48).NodeBytes[6] ^ 1));
 
     SaveAgainstEveryFault(board.cmdSave, sample.state, QStringLiteral("保存技能盘界面完毕！"));
 }

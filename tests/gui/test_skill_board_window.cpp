@@ -48,7 +48,7 @@ QString cellText(int slot, std::uint8_t skillId)
 
 // The main window over a sample archive, opened through its own open command.
 struct OpenedMainWindow {
-    explicit OpenedMainWindow(SampleBoards& sample) : window(sample.state)
+    explicit OpenedMainWindow(SampleBoards& sample) : window(sample.session)
     {
         SetProgramFolderOverride(sample.dir.path().toStdString());
         window.cmdOpen_Click();
@@ -98,7 +98,7 @@ void SkillBoardWindowTest::windowHasItsDesign()
     std::vector<IconSend> icons;
     const IconSendObserver previous =
         SetIconSendObserver([&](const IconSend& send) { icons.push_back(send); });
-    frmSkillTreeUI board(sample.state, 0);
+    frmSkillTreeUI board(sample.session, 0);
     SetIconSendObserver(previous);
 
     QCOMPARE(board.objectName(), QStringLiteral("frmSkillTreeUI"));
@@ -159,7 +159,7 @@ void SkillBoardWindowTest::cellsLieOnTheGrid()
     QCOMPARE(CellIndex(column, row), cell);
 
     SampleBoards sample;
-    frmSkillTreeUI board(sample.state, 0);
+    frmSkillTreeUI board(sample.session, 0);
     QCOMPARE(board.lbl[cell]->geometry(), TwipsRect(left, top, 735, 735));
     QCOMPARE(board.lbl[cell]->geometry(), pixelsOf(CellBox(cell)));
 }
@@ -187,7 +187,7 @@ void SkillBoardWindowTest::gridLinesHaveTheirElements()
     QCOMPARE(QLine(line.x1, line.y1, line.x2, line.y2), twips);
 
     SampleBoards sample;
-    frmSkillTreeUI board(sample.state, 0);
+    frmSkillTreeUI board(sample.session, 0);
     const QFrame* frame = board.findChild<QFrame*>(QStringLiteral("Line1(%1)").arg(element));
     QVERIFY(frame != nullptr);
     QCOMPARE(frame, board.Line1[element]);
@@ -200,9 +200,10 @@ void SkillBoardWindowTest::gridLinesHaveTheirElements()
 void SkillBoardWindowTest::linesShowThroughEmptyCellsOnly()
 {
     SampleBoards sample;
-    test::PlaceSlotsFrom(sample.board(0), 40);  // cells 40..88 drawn, the rest empty
-    sample.state.SkillRecords[0].Slots.fill(200);  // short captions, "s" over "无"
-    frmSkillTreeUI board(sample.state, 0);
+    sample.placeSlotsFrom(0, 40);  // cells 40..88 drawn, the rest empty
+    for (int s = 0; s < SlotCount; ++s)  // short captions, "s" over "无"
+        sample.setSlot(0, s, 200);
+    frmSkillTreeUI board(sample.session, 0);
     const QImage image = board.grab().toImage();
 
     // A point of the vertical line along a cell's left edge, below its text.
@@ -219,7 +220,7 @@ void SkillBoardWindowTest::linesShowThroughEmptyCellsOnly()
 void SkillBoardWindowTest::sampleBoardShowsFortyNineBoxes()
 {
     SampleBoards sample;
-    frmSkillTreeUI board(sample.state, 1);
+    frmSkillTreeUI board(sample.session, 1);
 
     int drawn = 0;
     for (int n = 0; n < BoardCellCount; ++n) {
@@ -241,20 +242,15 @@ void SkillBoardWindowTest::sampleBoardShowsFortyNineBoxes()
 void SkillBoardWindowTest::showSkillDrawsByCellNumber()
 {
     SampleBoards sample;
-    OfficerBoard& nodes = sample.board(2);
-    test::PlaceSlotsFrom(nodes, 100);                      // slot s in cell 100 + s
-    nodes.Nodes[10].NodeBytes[6] = 3;                      // slot 10 onto slot 3's cell
-    nodes.Nodes[10].NodeBytes[7] = 5;
-    nodes.Nodes[5].NodeBytes[6] = 25;                      // X 25, Y 0: cell 25
-    nodes.Nodes[5].NodeBytes[7] = 0;
-    nodes.Nodes[7].NodeBytes[6] = 19;                      // cell 179, off the grid
-    nodes.Nodes[7].NodeBytes[7] = 8;
-    nodes.Nodes[48].NodeBytes[6] = 255;                    // cell 5355, far off
-    nodes.Nodes[48].NodeBytes[7] = 255;
-    sample.state.SkillRecords[2].Slots[9] = 200;           // an id without a name
-    const OfficerBoard before = nodes;
+    sample.placeSlotsFrom(2, 100);                         // slot s in cell 100 + s
+    sample.session.moveNode(2, 10, 3, 5)->redo();          // slot 10 onto slot 3's cell
+    sample.session.moveNode(2, 5, 25, 0)->redo();          // X 25, Y 0: cell 25
+    sample.session.moveNode(2, 7, 19, 8)->redo();          // cell 179, off the grid
+    sample.session.moveNode(2, 48, 255, 255)->redo();      // cell 5355, far off
+    sample.setSlot(2, 9, 200);                             // an id without a name
+    const OfficerBoard before = sample.board(2);
 
-    frmSkillTreeUI board(sample.state, 2);
+    frmSkillTreeUI board(sample.session, 2);
     std::array<std::int32_t, BoardCellCount> expected{};
     expected.fill(-1);
     for (int s = 0; s < 48; ++s)
@@ -306,7 +302,7 @@ void SkillBoardWindowTest::boardCommandWithoutCurrentRowDoesNothing()
     SampleBoards sample;
     OpenedMainWindow main(sample);
     main.window.lstMain->setCurrentIndex({});
-    sample.node(0, 0).NodeBytes[0] = 77;  // an unsaved change that a reload would undo
+    sample.setNodeByte(0, 0, 0, 77);  // an unsaved change that a reload would undo
     const ArchiveState before = sample.state;
 
     MessageRecorder messages;
@@ -399,11 +395,11 @@ void SkillBoardWindowTest::unsavedChangesAreGoneAfterReopening()
 void SkillBoardWindowTest::savingTwiceWritesTheSameBytes()
 {
     SampleBoards sample;
-    sample.node(2, 4).NodeBytes = {1, 2, 3, 5, 6, 255, 7, 7};
+    sample.setNode(2, 4, {1, 2, 3, 5, 6, 255, 7, 7});
     QByteArray expected = sample.dataBytes();
     expected.replace(sample.nodeOffset(2, 4), 8, QByteArray("\x01\x02\x03\x05\x06\xff\x07\x07", 8));
 
-    frmSkillTreeUI board(sample.state, 2);
+    frmSkillTreeUI board(sample.session, 2);
     MessageRecorder messages;
     for (int round = 0; round < 2; ++round) {
         QTest::mouseClick(board.cmdSave, Qt::LeftButton);
@@ -461,7 +457,7 @@ void SkillBoardWindowTest::failedSaveShowsTheReasonAndKeepsTheWindow()
     QVERIFY(WithNextModal<frmSkillTreeUI>(
         [&] { main.window.cmdEditSkillTreeUI_Click(); },
         [&](frmSkillTreeUI& board) {
-            sample.node(0, 1).NodeBytes[3] = 9;
+            sample.setNodeByte(0, 1, 3, 9);
             changed = sample.node(0, 1);
             if (fault == "truncated")
                 std::filesystem::resize_file(sample.layout.dataPath,

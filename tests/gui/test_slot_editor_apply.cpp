@@ -1,6 +1,7 @@
-// What the slot editor leaves behind: apply writes the changed slots of every selected
-// officer and rewrites exactly those cells of the list; cancel and the close box write
-// nothing; a byte without a list entry survives every apply that did not touch it.
+// What the slot editor leaves behind, opened by cmdEdit: apply writes the changed slots of
+// every selected officer and rewrites exactly those cells of the list; cancel and the
+// close box write nothing; a byte without a list entry survives every apply that did not
+// touch it.
 #include <set>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QUndoStack>
 #include <QtTest>
 
 #include "editors/frmEdit.h"
@@ -80,16 +82,16 @@ void SlotEditorApplyTest::applyingAtOnceChangesNothing()
     const auto before = table.records();
     CellSpy spy(*table.main.officerList());
 
-    frmEdit editor(table.main, 3);
-    QSignalSpy finished(&editor, &QDialog::finished);
-    editor.show();
-    QTest::mouseClick(editor.cmdSet, Qt::LeftButton);
+    int result = -1;
+    QVERIFY(table.editSelection([&](frmEdit& editor) {
+        QObject::connect(&editor, &QDialog::finished, [&](int code) { result = code; });
+        QTest::mouseClick(editor.cmdSet, Qt::LeftButton);
+    }));
 
-    QCOMPARE(finished.count(), 1);
-    QCOMPARE(finished.at(0).at(0).toInt(), int(QDialog::Accepted));
-    QVERIFY(!editor.isVisible());
+    QCOMPARE(result, int(QDialog::Accepted));
     QVERIFY(table.records() == before);
     QVERIFY(spy.cells().empty());
+    QVERIFY(!table.main.skillHistory().canUndo());
 }
 
 void SlotEditorApplyTest::batchWritesExactlyTheChangedSlots()
@@ -100,15 +102,16 @@ void SlotEditorApplyTest::batchWritesExactlyTheChangedSlots()
     const QStringList cellsBefore = allCells(table);
     CellSpy spy(*table.main.officerList());
 
-    frmEdit editor(table.main, 3);
-    editor.show();
-    // Slot 5 by the list, slot 30 by typing its id.
-    const int slot5 = (editor.cmb[5]->currentIndex() + 1) % 66;
-    editor.cmb[5]->setCurrentIndex(slot5);
-    editor.txtEdit[30]->selectAll();
-    QTest::keyClicks(editor.txtEdit[30], QStringLiteral("47"));
-    QCOMPARE(test::YellowRows(editor), QList<int>({5, 30}));
-    QTest::mouseClick(editor.cmdSet, Qt::LeftButton);
+    int slot5 = -1;
+    QVERIFY(table.editSelection([&](frmEdit& editor) {
+        // Slot 5 by the list, slot 30 by typing its id.
+        slot5 = (editor.cmb[5]->currentIndex() + 1) % 66;
+        editor.cmb[5]->setCurrentIndex(slot5);
+        editor.txtEdit[30]->selectAll();
+        QTest::keyClicks(editor.txtEdit[30], QStringLiteral("47"));
+        QCOMPARE(test::YellowRows(editor), QList<int>({5, 30}));
+        QTest::mouseClick(editor.cmdSet, Qt::LeftButton);
+    }));
 
     std::set<Cell> expectedCells;
     QStringList expectedTexts = cellsBefore;
@@ -128,17 +131,17 @@ void SlotEditorApplyTest::batchWritesExactlyTheChangedSlots()
 void SlotEditorApplyTest::rowSetBackIsWrittenToEverySelectedOfficer()
 {
     OfficerTable table(5);
-    table.state.SkillRecords[2].Slots[3] = 10;
-    table.state.SkillRecords[4].Slots[3] = 20;
+    table.putSlot(2, 3, 10);
+    table.putSlot(4, 3, 20);
     table.selectRows({2, 4}, 2);
     auto expected = table.records();
 
-    frmEdit editor(table.main, 2);
-    editor.show();
-    editor.cmb[3]->setCurrentIndex(11);
-    editor.cmb[3]->setCurrentIndex(10);
-    QCOMPARE(test::LookOfRow(editor, 3), test::RowLook::Yellow);
-    QTest::mouseClick(editor.cmdSet, Qt::LeftButton);
+    QVERIFY(table.editSelection([&](frmEdit& editor) {
+        editor.cmb[3]->setCurrentIndex(11);
+        editor.cmb[3]->setCurrentIndex(10);
+        QCOMPARE(test::LookOfRow(editor, 3), test::RowLook::Yellow);
+        QTest::mouseClick(editor.cmdSet, Qt::LeftButton);
+    }));
 
     expected[4][3] = 10;
     QVERIFY(table.records() == expected);
@@ -160,18 +163,18 @@ void SlotEditorApplyTest::cancelAndCloseBoxWriteNothing()
     const auto before = table.records();
     CellSpy spy(*table.main.officerList());
 
-    frmEdit editor(table.main, 0);
-    QSignalSpy finished(&editor, &QDialog::finished);
-    editor.show();
-    editor.cmb[0]->setCurrentIndex(40);
-    editor.txtEdit[48]->setText(QStringLiteral("2"));
-    if (byCloseBox)
-        QVERIFY(editor.close());
-    else
-        QTest::mouseClick(editor.cmdCancel, Qt::LeftButton);
+    int result = -1;
+    QVERIFY(table.editSelection([&](frmEdit& editor) {
+        QObject::connect(&editor, &QDialog::finished, [&](int code) { result = code; });
+        editor.cmb[0]->setCurrentIndex(40);
+        editor.txtEdit[48]->setText(QStringLiteral("2"));
+        if (byCloseBox)
+            QVERIFY(editor.close());
+        else
+            QTest::mouseClick(editor.cmdCancel, Qt::LeftButton);
+    }));
 
-    QCOMPARE(finished.count(), 1);
-    QCOMPARE(finished.at(0).at(0).toInt(), int(QDialog::Rejected));
+    QCOMPARE(result, int(QDialog::Rejected));
     QVERIFY(table.records() == before);
     QVERIFY(spy.cells().empty());
 }
@@ -179,15 +182,15 @@ void SlotEditorApplyTest::cancelAndCloseBoxWriteNothing()
 void SlotEditorApplyTest::byteWithoutEntrySurvivesApply()
 {
     OfficerTable table(3);
-    table.state.SkillRecords[0].Slots[7] = 200;
-    table.state.SkillRecords[2].Slots[7] = 9;
+    table.putSlot(0, 7, 200);
+    table.putSlot(2, 7, 9);
     table.selectRows({0, 2}, 0);
     auto expected = table.records();
 
-    frmEdit editor(table.main, 0);
-    editor.show();
-    editor.cmb[5]->setCurrentIndex(1);
-    QTest::mouseClick(editor.cmdSet, Qt::LeftButton);
+    QVERIFY(table.editSelection([&](frmEdit& editor) {
+        editor.cmb[5]->setCurrentIndex(1);
+        QTest::mouseClick(editor.cmdSet, Qt::LeftButton);
+    }));
 
     expected[0][5] = 1;
     expected[2][5] = 1;
@@ -198,14 +201,14 @@ void SlotEditorApplyTest::byteWithoutEntrySurvivesApply()
 void SlotEditorApplyTest::byteWithoutEntryIsWrittenOnceChosen()
 {
     OfficerTable table(3);
-    table.state.SkillRecords[1].Slots[7] = 66;
+    table.putSlot(1, 7, 66);
     table.selectRows({1}, 1);
 
-    frmEdit editor(table.main, 1);
-    editor.show();
-    editor.cmb[7]->setCurrentIndex(0);
-    QCOMPARE(editor.txtEdit[7]->text(), QStringLiteral("0"));
-    QTest::mouseClick(editor.cmdSet, Qt::LeftButton);
+    QVERIFY(table.editSelection([&](frmEdit& editor) {
+        editor.cmb[7]->setCurrentIndex(0);
+        QCOMPARE(editor.txtEdit[7]->text(), QStringLiteral("0"));
+        QTest::mouseClick(editor.cmdSet, Qt::LeftButton);
+    }));
 
     QCOMPARE(int(table.state.SkillRecords[1].Slots[7]), 0);
     QCOMPARE(table.cell(1, 7), nameOf(0));

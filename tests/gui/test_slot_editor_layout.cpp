@@ -46,7 +46,7 @@ private slots:
 void SlotEditorLayoutTest::windowHasItsDesign()
 {
     OfficerTable table(3);
-    frmEdit editor(table.main, 1);
+    frmEdit editor(table.main, 1, table.record(1));
 
     QCOMPARE(editor.size(), TwipsSize(9750, 7695));
     QCOMPARE(editor.minimumSize(), editor.maximumSize());
@@ -100,7 +100,7 @@ void SlotEditorLayoutTest::rowsLieInThreeColumns()
     QFETCH(int, line);
 
     OfficerTable table(1);
-    frmEdit editor(table.main, 0);
+    frmEdit editor(table.main, 0, table.record(0));
     const int across = 3300 * column;
     const int down = 330 * line;
 
@@ -118,7 +118,7 @@ void SlotEditorLayoutTest::rowsLieInThreeColumns()
 void SlotEditorLayoutTest::everyRowLooksLikeRowZero()
 {
     OfficerTable table(1);
-    frmEdit editor(table.main, 0);
+    frmEdit editor(table.main, 0, table.record(0));
     const QColor blue(0, 0, 255);
 
     for (int row = 0; row < SlotCount; ++row) {
@@ -148,7 +148,7 @@ void SlotEditorLayoutTest::everyRowLooksLikeRowZero()
 void SlotEditorLayoutTest::listsHoldTheSixtySixSkills()
 {
     OfficerTable table(1);
-    frmEdit editor(table.main, 0);
+    frmEdit editor(table.main, 0, table.record(0));
 
     for (int row = 0; row < SlotCount; ++row) {
         const QComboBox& list = *editor.cmb[row];
@@ -163,7 +163,7 @@ void SlotEditorLayoutTest::listsHoldTheSixtySixSkills()
 void SlotEditorLayoutTest::focusRunsFromTheButtonsThroughTheRows()
 {
     OfficerTable table(1);
-    frmEdit editor(table.main, 0);
+    frmEdit editor(table.main, 0, table.record(0));
 
     QList<QWidget*> expected{editor.cmdCancel, editor.cmdSet};
     for (int row = 0; row < SlotCount; ++row)
@@ -184,13 +184,13 @@ void SlotEditorLayoutTest::focusRunsFromTheButtonsThroughTheRows()
 void SlotEditorLayoutTest::loadingShowsTheOfficerAndMarksNothing()
 {
     OfficerTable table(3);
-    auto& bytes = table.state.SkillRecords[2].Slots;
-    bytes[0] = 0;    // the entry a new list would fall on by itself
-    bytes[1] = 65;
-    bytes[2] = 66;   // no entry for these: the box alone shows them
-    bytes[47] = 255;
-    bytes[48] = 0;
-    frmEdit editor(table.main, 2);
+    const auto& bytes = table.state.SkillRecords[2].Slots;
+    table.putSlot(2, 0, 0);    // the entry a new list would fall on by itself
+    table.putSlot(2, 1, 65);
+    table.putSlot(2, 2, 66);   // no entry for these: the box alone shows them
+    table.putSlot(2, 47, 255);
+    table.putSlot(2, 48, 0);
+    frmEdit editor(table.main, 2, table.record(2));
 
     QCOMPARE(editor.MainSelected(), 2);
     for (int row = 0; row < SlotCount; ++row) {

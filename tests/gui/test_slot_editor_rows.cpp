@@ -30,8 +30,8 @@ struct Editing {
 
     Editing()
     {
-        table.state.SkillRecords[Officer].Slots[Row] = StartId;
-        editor = std::make_unique<frmEdit>(table.main, Officer);
+        table.putSlot(Officer, Row, StartId);
+        editor = std::make_unique<frmEdit>(table.main, Officer, table.record(Officer));
         editor->show();
     }
 
@@ -290,8 +290,8 @@ void SlotEditorRowsTest::focusSelectsTheWholeBox()
 void SlotEditorRowsTest::idAboveTheListIsShownAndKept()
 {
     OfficerTable table(2);
-    table.state.SkillRecords[0].Slots[7] = 200;
-    frmEdit editor(table.main, 0);
+    table.putSlot(0, 7, 200);
+    frmEdit editor(table.main, 0, table.record(0));
     editor.show();
 
     QCOMPARE(editor.txtEdit[7]->text(), QStringLiteral("200"));

@@ -11,6 +11,7 @@
 #include "editors/frmEdit.h"
 #include "mainwindow/OfficerListModel.h"
 #include "mainwindow/frmMain.h"
+#include "session/EditSession.h"
 #include "support/MessageRecorder.h"
 #include "support/ModalAnswerer.h"
 #include "support/SampleFolder.h"
@@ -35,8 +36,9 @@ void SlotEditorSaveTest::batchEditReachesTheFileOnlyBySave()
     const testing::Bytes data = testing::ReadWholeFile(layout.dataPath);
     const testing::Bytes index = testing::ReadWholeFile(layout.indexPath);
     MessageRecorder messages;
-    ArchiveState state;
-    frmMain window(state);
+    EditSession session;
+    frmMain window(session);
+    const ArchiveState& state = session.state();
     window.cmdOpen_Click();
     QCOMPARE(window.officerList()->rowCount(), 60);
 

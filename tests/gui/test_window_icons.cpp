@@ -9,6 +9,7 @@
 #include "app/modMain.h"
 #include "archive/ArchiveState.h"
 #include "mainwindow/frmMain.h"
+#include "session/EditSession.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WindowIcons.h"
 #include "platform/MessageBox.h"
@@ -120,8 +121,8 @@ void WindowIconsTest::mainWindowLoadSetsItsIconsFirst()
 {
     QTemporaryDir folder;
     SetProgramFolderOverride(folder.path().toStdString());
-    ArchiveState state;
-    frmMain window(state);
+    EditSession session;
+    frmMain window(session);
     IconRecorder icons;
     std::size_t sentBeforeFirstMessage = 0;
     // The load's only message comes after the icons.

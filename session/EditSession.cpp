@@ -1,0 +1,181 @@
+#include "session/EditSession.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <utility>
+
+#include "archive/ArchiveError.h"
+#include "archive/BoardTable.h"
+#include "archive/SkillTable.h"
+#include "session/ChangeSetCommand.h"
+#include "session/NodeCommands.h"
+#include "session/SessionMessages.h"
+#include "session/SlotCommands.h"
+
+namespace quorlane {
+
+namespace {
+
+SessionChange plainChange(SessionChange::Kind kind)
+{
+    SessionChange change;
+    change.kind = kind;
+    return change;
+}
+
+void checkSlot(int slot)
+{
+    if (slot < 0 || slot >= SlotCount)
+        throw ArchiveError(messages::NoSuchSlot(slot));
+}
+
+} // namespace
+
+EditSession::EditSession(ArchiveState loaded) : state_(std::move(loaded)) {}
+
+bool EditSession::boardsLoaded() const
+{
+    return state_.OfficerCount > 0
+        && state_.BoardRecords.size() == static_cast<std::size_t>(state_.OfficerCount);
+}
+
+void EditSession::sizeIndexEntries()
+{
+    state_.SizeIndexEntries();
+}
+
+void EditSession::open(const std::string& dataPath, const std::string& indexPath)
+{
+    OpenArchive(state_, dataPath, indexPath);
+    // The boards in memory, if any, were read for the archive open before.
+    ++skillGeneration_;
+    ++boardGeneration_;
+    skillsModified_ = false;
+    notify(plainChange(SessionChange::Kind::SkillsLoaded));
+}
+
+void EditSession::reloadBoards()
+{
+    // The scratch takes only what the two steps read: copying the officer arrays too
+    // would cost more than the read itself.
+    ArchiveState scratch;
+    scratch.DataPath = state_.DataPath;
+    scratch.IndexPath = state_.IndexPath;
+    scratch.OfficerCount = state_.OfficerCount;
+    LocateBoardTable(scratch);
+    LoadBoards(scratch);
+    state_.IndexEntries = std::move(scratch.IndexEntries);
+    state_.BoardTableStart = scratch.BoardTableStart;
+    state_.BoardRecords = std::move(scratch.BoardRecords);
+    ++boardGeneration_;
+    boardsModified_ = false;
+    notify(plainChange(SessionChange::Kind::BoardsLoaded));
+}
+
+void EditSession::saveSkills()
+{
+    SaveOfficerSkills(state_);
+    skillsModified_ = false;
+    notify(plainChange(SessionChange::Kind::SkillsSaved));
+}
+
+void EditSession::saveBoards()
+{
+    SaveFile_UI(state_);
+    boardsModified_ = false;
+    notify(plainChange(SessionChange::Kind::BoardsSaved));
+}
+
+void EditSession::checkOfficer(std::int32_t officer) const
+{
+    if (officer < 0 || officer >= state_.OfficerCount
+        || static_cast<std::size_t>(officer) >= state_.SkillRecords.size())
+        throw ArchiveError(messages::NoSuchOfficer(officer, state_.OfficerCount));
+}
+
+void EditSession::checkNode(std::int32_t officer, int slot) const
+{
+    checkOfficer(officer);
+    checkSlot(slot);
+    if (!boardsLoaded())
+        throw ArchiveError(messages::BoardsNotLoaded());
+}
+
+std::unique_ptr<SessionCommand> EditSession::setSlots(const OfficerRanges& officers, const SlotEdits& edits)
+{
+    const auto available = std::min<std::int64_t>(state_.OfficerCount, static_cast<std::int64_t>(state_.SkillRecords.size()));
+    for (const OfficerRange& range : officers) {
+        const std::int64_t end = std::int64_t{range.first} + range.count;
+        if (range.first < 0 || range.count < 0)
+            throw ArchiveError(messages::NoSuchOfficer(std::min(range.first, range.count), state_.OfficerCount));
+        if (range.count > 0 && end > available)
+            throw ArchiveError(messages::NoSuchOfficer(static_cast<std::int32_t>(std::min<std::int64_t>(end - 1, INT32_MAX)),
+                                                       state_.OfficerCount));
+    }
+    // One edit per slot, the last one given, in slot order.
+    std::array<int, SlotCount> valueOf{};
+    valueOf.fill(-1);
+    for (const SlotEdit& edit : edits) {
+        checkSlot(edit.slot);
+        valueOf[static_cast<std::size_t>(edit.slot)] = edit.value;
+    }
+    SlotEdits distinct;
+    for (int slot = 0; slot < SlotCount; ++slot)
+        if (valueOf[static_cast<std::size_t>(slot)] >= 0)
+            distinct.push_back({slot, static_cast<std::uint8_t>(valueOf[static_cast<std::size_t>(slot)])});
+
+    OfficerRanges ranges = NormalizedRanges(officers);
+    if (ranges.empty() || distinct.empty())
+        return nullptr;
+    return std::make_unique<SetSlotsCommand>(*this, ranges, distinct);
+}
+
+std::unique_ptr<SessionCommand> EditSession::storeNode(std::int32_t officer, int slot, const BoardNode& node,
+                                                       NodeEditKind kind)
+{
+    checkNode(officer, slot);
+    return std::make_unique<StoreNodeCommand>(*this, officer, slot, node, kind);
+}
+
+std::unique_ptr<SessionCommand> EditSession::moveNode(std::int32_t officer, int slot, std::uint8_t x,
+                                                      std::uint8_t y)
+{
+    checkNode(officer, slot);
+    return std::make_unique<MoveNodeCommand>(*this, officer, slot, x, y);
+}
+
+std::unique_ptr<SessionCommand> EditSession::applyChanges(const ChangeSet& changes)
+{
+    for (const SlotChange& change : changes.slotChanges) {
+        checkOfficer(change.officer);
+        checkSlot(change.slot);
+    }
+    for (const NodeChange& change : changes.nodeChanges)
+        checkNode(change.officer, change.slot);
+    if (changes.slotChanges.empty() && changes.nodeChanges.empty())
+        return nullptr;
+    return std::make_unique<ChangeSetCommand>(*this, changes);
+}
+
+int EditSession::subscribe(Observer observer)
+{
+    const int id = nextObserver_++;
+    observers_.emplace_back(id, std::move(observer));
+    return id;
+}
+
+void EditSession::unsubscribe(int id)
+{
+    std::erase_if(observers_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void EditSession::notify(const SessionChange& change)
+{
+    // An observer may subscribe or unsubscribe while it is told.
+    const auto observers = observers_;
+    for (const auto& [id, observer] : observers)
+        observer(change);
+}
+
+} // namespace quorlane

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archive/ArchiveState.h"
+#include "session/SessionCommand.h"
+#include "session/SessionTypes.h"
+
+namespace quorlane {
+
+// The open archive and the one way to change it. It owns the ArchiveState; the windows
+// read it through state() and change it only through the session: the loads and saves
+// below, and the edits, each a SessionCommand that the caller runs (redo) and may take
+// back (undo). Observers hear of every change after it happened. Not thread-safe: one
+// thread, the windows'.
+class EditSession {
+public:
+    EditSession() = default;
+    // A session over an archive already loaded (a tool's, a test's).
+    explicit EditSession(ArchiveState loaded);
+    EditSession(const EditSession&) = delete;
+    EditSession& operator=(const EditSession&) = delete;
+
+    const ArchiveState& state() const { return state_; }
+    // Whether BoardRecords holds a board for every officer.
+    bool boardsLoaded() const;
+
+    // Gives IndexEntries its zeroed entries (the main window's load).
+    void sizeIndexEntries();
+
+    // OpenArchive: replaces the paths, the index and the officer tables when everything
+    // was read; throws ArchiveError and leaves all as it was otherwise. Earlier skill
+    // commands no longer apply; nothing is unsaved afterwards.
+    void open(const std::string& dataPath, const std::string& indexPath);
+    // LocateBoardTable and LoadBoards for the open archive, into a scratch that replaces
+    // the index, BoardTableStart and BoardRecords only when both succeeded (ArchiveError
+    // otherwise). Earlier board commands no longer apply; no board edit is unsaved.
+    void reloadBoards();
+    // SaveOfficerSkills / SaveFile_UI. ArchiveError on failure, with the edits kept and
+    // still unsaved.
+    void saveSkills();
+    void saveBoards();
+
+    // Edits. Each makes a command for the archive as it is now and applies nothing: run
+    // it with redo(). They throw ArchiveError for an officer, slot or range outside the
+    // table, or a node edit while the board table is not loaded.
+
+    // Sets each slot of `edits` (the last edit of a slot wins) for every officer of
+    // `officers`. nullptr when there is nothing to set (no officer or no edit).
+    std::unique_ptr<SessionCommand> setSlots(const OfficerRanges& officers, const SlotEdits& edits);
+    // Writes all eight bytes of node `slot` of `officer`.
+    std::unique_ptr<SessionCommand> storeNode(std::int32_t officer, int slot, const BoardNode& node,
+                                              NodeEditKind kind = NodeEditKind::Edit);
+    // Puts node `slot` of `officer` into column x, row y: bytes 6 and 7 alone.
+    std::unique_ptr<SessionCommand> moveNode(std::int32_t officer, int slot, std::uint8_t x, std::uint8_t y);
+    // Every slot and node change of `changes` as one step, in their order (a later
+    // change of the same byte wins). nullptr when the set is empty.
+    std::unique_ptr<SessionCommand> applyChanges(const ChangeSet& changes);
+
+    // Whether the skill records, or the board records, were changed (an edit, an undo or
+    // a redo) since they were last loaded or saved.
+    bool skillsModified() const { return skillsModified_; }
+    bool boardsModified() const { return boardsModified_; }
+
+    // Observers: called after every change, in the order they subscribed.
+    using Observer = std::function<void(const SessionChange&)>;
+    int subscribe(Observer observer);
+    void unsubscribe(int id);
+
+private:
+    friend class SessionCommand;
+
+    void notify(const SessionChange& change);
+    void checkOfficer(std::int32_t officer) const;
+    void checkNode(std::int32_t officer, int slot) const;
+
+    ArchiveState state_;
+    std::uint64_t skillGeneration_ = 0;
+    std::uint64_t boardGeneration_ = 0;
+    bool skillsModified_ = false;
+    bool boardsModified_ = false;
+    std::vector<std::pair<int, Observer>> observers_;
+    int nextObserver_ = 1;
+};
+
+} // namespace quorlane

@@ -1,0 +1,82 @@
+#include "session/OfficerSet.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace quorlane {
+
+namespace {
+constexpr std::int64_t WordBits = 64;
+} // namespace
+
+OfficerSet::OfficerSet(const OfficerRanges& ranges) : count_(OfficersIn(ranges))
+{
+    if (ranges.empty())
+        return;
+    base_ = ranges.front().first;
+    span_ = std::int64_t{ranges.back().first} + ranges.back().count - base_;
+    const auto words = static_cast<std::size_t>((span_ + WordBits - 1) / WordBits);
+    if (words * sizeof(std::uint64_t) >= ranges.size() * sizeof(OfficerRange)) {
+        ranges_ = ranges;
+        ranges_.shrink_to_fit();
+        return;
+    }
+    bits_.assign(words, 0);
+    for (const OfficerRange& range : ranges) {
+        const std::int64_t from = range.first - base_;
+        const std::int64_t to = from + range.count;
+        for (std::int64_t at = from; at < to;) {
+            const auto word = static_cast<std::size_t>(at / WordBits);
+            const auto low = static_cast<int>(at % WordBits);
+            const auto high = static_cast<int>(std::min<std::int64_t>(to - at + low, WordBits));
+            const std::uint64_t mask =
+                (high == WordBits ? ~std::uint64_t{0} : (std::uint64_t{1} << high) - 1) & (~std::uint64_t{0} << low);
+            bits_[word] |= mask;
+            at += high - low;
+        }
+    }
+}
+
+std::int64_t OfficerSet::nextSet(std::int64_t from) const
+{
+    if (from >= span_)
+        return span_;
+    auto word = static_cast<std::size_t>(from / WordBits);
+    std::uint64_t bits = bits_[word] & (~std::uint64_t{0} << (from % WordBits));
+    while (bits == 0) {
+        if (++word == bits_.size())
+            return span_;
+        bits = bits_[word];
+    }
+    return std::min(span_, static_cast<std::int64_t>(word) * WordBits + std::countr_zero(bits));
+}
+
+std::int64_t OfficerSet::nextClear(std::int64_t from) const
+{
+    if (from >= span_)
+        return span_;
+    auto word = static_cast<std::size_t>(from / WordBits);
+    std::uint64_t clear = ~bits_[word] & (~std::uint64_t{0} << (from % WordBits));
+    while (clear == 0) {
+        if (++word == bits_.size())
+            return span_;
+        clear = ~bits_[word];
+    }
+    return std::min(span_, static_cast<std::int64_t>(word) * WordBits + std::countr_zero(clear));
+}
+
+OfficerRanges OfficerSet::ranges() const
+{
+    if (bits_.empty())
+        return ranges_;
+    OfficerRanges runs;
+    forEachRun([&runs](std::int32_t first, std::int32_t count) { runs.push_back({first, count}); });
+    return runs;
+}
+
+std::size_t OfficerSet::heldBytes() const
+{
+    return ranges_.capacity() * sizeof(OfficerRange) + bits_.capacity() * sizeof(std::uint64_t);
+}
+
+} // namespace quorlane

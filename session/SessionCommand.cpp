@@ -1,0 +1,44 @@
+#include "session/SessionCommand.h"
+
+#include <utility>
+
+#include "session/EditSession.h"
+
+namespace quorlane {
+
+SessionCommand::SessionCommand(EditSession& session, std::string text)
+    : session_(session), text_(std::move(text))
+{
+}
+
+ArchiveState& SessionCommand::state()
+{
+    return session_.state_;
+}
+
+void SessionCommand::notify(const SessionChange& change)
+{
+    session_.notify(change);
+}
+
+void SessionCommand::markSkillsModified()
+{
+    session_.skillsModified_ = true;
+}
+
+void SessionCommand::markBoardsModified()
+{
+    session_.boardsModified_ = true;
+}
+
+std::uint64_t SessionCommand::skillGeneration() const
+{
+    return session_.skillGeneration_;
+}
+
+std::uint64_t SessionCommand::boardGeneration() const
+{
+    return session_.boardGeneration_;
+}
+
+} // namespace quorlane

@@ -1,0 +1,21 @@
+#include "session/SessionMessages.h"
+
+namespace quorlane::messages {
+
+std::string NoSuchOfficer(std::int32_t officer, std::int32_t count)
+{
+    return "没有序号为 " + std::to_string(officer) + " 的武将：打开的存档只有 " + std::to_string(count)
+         + " 名武将（序号 0 到 " + std::to_string(count - 1) + "）。";
+}
+
+std::string NoSuchSlot(int slot)
+{
+    return "没有第 " + std::to_string(slot) + " 号技能槽：技能槽的序号是 0 到 48。";
+}
+
+std::string BoardsNotLoaded()
+{
+    return "技能盘表尚未读入，不能修改技能盘。";
+}
+
+} // namespace quorlane::messages

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quorlane::messages {
+
+// The texts of the ArchiveErrors the session throws for an edit it cannot make.
+std::string NoSuchOfficer(std::int32_t officer, std::int32_t count);
+std::string NoSuchSlot(int slot);
+std::string BoardsNotLoaded();
+
+} // namespace quorlane::messages

@@ -1,0 +1,77 @@
+#include "session/SlotCommands.h"
+
+#include <cstddef>
+
+#include "archive/ArchiveState.h"
+#include "session/StepTexts.h"
+
+namespace quorlane {
+
+SetSlotsCommand::SetSlotsCommand(EditSession& session, const OfficerRanges& officers, const SlotEdits& edits)
+    : SessionCommand(session, SlotStepText(officers)), officers_(officers),
+      generation_(skillGeneration())
+{
+    for (const SlotEdit& edit : edits) {
+        slot_[static_cast<std::size_t>(editCount_)] = static_cast<std::uint8_t>(edit.slot);
+        value_[static_cast<std::size_t>(editCount_)] = edit.value;
+        mask_ |= SlotBit(edit.slot);
+        ++editCount_;
+    }
+    before_.resize(static_cast<std::size_t>(officers_.count()) * static_cast<std::size_t>(editCount_));
+}
+
+void SetSlotsCommand::redo()
+{
+    if (generation_ != skillGeneration())
+        return;
+    SkillArray& records = state().SkillRecords;
+    std::uint8_t* before = before_.data();
+    officers_.forEachRun([&](std::int32_t first, std::int32_t count) {
+        const auto end = static_cast<std::size_t>(first) + static_cast<std::size_t>(count);
+        for (auto officer = static_cast<std::size_t>(first); officer < end; ++officer) {
+            auto& bytes = records[officer].Slots;
+            for (int e = 0; e < editCount_; ++e) {
+                std::uint8_t& slot = bytes[slot_[static_cast<std::size_t>(e)]];
+                *before++ = slot;
+                slot = value_[static_cast<std::size_t>(e)];
+            }
+        }
+    });
+    changed();
+}
+
+void SetSlotsCommand::undo()
+{
+    if (generation_ != skillGeneration())
+        return;
+    SkillArray& records = state().SkillRecords;
+    const std::uint8_t* before = before_.data();
+    officers_.forEachRun([&](std::int32_t first, std::int32_t count) {
+        const auto end = static_cast<std::size_t>(first) + static_cast<std::size_t>(count);
+        for (auto officer = static_cast<std::size_t>(first); officer < end; ++officer) {
+            auto& bytes = records[officer].Slots;
+            for (int e = 0; e < editCount_; ++e)
+                bytes[slot_[static_cast<std::size_t>(e)]] = *before++;
+        }
+    });
+    changed();
+}
+
+void SetSlotsCommand::changed()
+{
+    markSkillsModified();
+    // Told as ranges, made for the notice only when the officers are kept as bits.
+    const OfficerRanges officers = officers_.ranges();
+    SessionChange change;
+    change.kind = SessionChange::Kind::Slots;
+    change.officers = &officers;
+    change.slotMask = mask_;
+    notify(change);
+}
+
+std::size_t SetSlotsCommand::heldBytes() const
+{
+    return sizeof(*this) + officers_.heldBytes() + before_.capacity() + textBytes();
+}
+
+} // namespace quorlane

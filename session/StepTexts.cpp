@@ -1,0 +1,25 @@
+#include "session/StepTexts.h"
+
+#include "names/OfficerNames.h"
+
+namespace quorlane {
+
+std::string SlotStepText(const OfficerRanges& officers)
+{
+    const std::int64_t count = OfficersIn(officers);
+    if (count == 1)
+        return "编辑技能 - " + std::string(OfficerName(officers.front().first));
+    return "批量编辑技能 - " + std::to_string(count) + " 名武将";
+}
+
+std::string NodeStepText(NodeEditKind kind, int slot)
+{
+    return (kind == NodeEditKind::Move ? "移动技能 " : "编辑节点 ") + std::to_string(slot);
+}
+
+std::string ChangeSetStepText(std::size_t changes)
+{
+    return "应用更改集 - " + std::to_string(changes) + " 项";
+}
+
+} // namespace quorlane

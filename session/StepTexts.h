@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "session/SessionTypes.h"
+
+namespace quorlane {
+
+// The names of the undo steps (UTF-8), as the menus show them after "撤销 " / "重做 ".
+
+// "编辑技能 - " and the officer's name for one officer; "批量编辑技能 - N 名武将" for more.
+std::string SlotStepText(const OfficerRanges& officers);
+// "编辑节点 12" / "移动技能 12".
+std::string NodeStepText(NodeEditKind kind, int slot);
+// "应用更改集 - N 项".
+std::string ChangeSetStepText(std::size_t changes);
+
+} // namespace quorlane
