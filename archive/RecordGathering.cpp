@@ -41,7 +41,7 @@ OfficerSkills recordAt(const std::uint8_t* bytes)
 
 // A stable radix sort over the offsets: its cost grows with the officers alone, where a
 // comparison sort made the sort the slowest step of opening a large table.
-std::vector<std::int32_t> OfficersByOffset(const std::vector<OfficerLocator>& locators)
+std::vector<std::int32_t> byOffset(const std::vector<OfficerLocator>& locators)
 {
     constexpr int DigitBits = 11;
     constexpr std::uint32_t DigitMask = (1u << DigitBits) - 1;
@@ -73,7 +73,7 @@ std::vector<std::int32_t> OfficersByOffset(const std::vector<OfficerLocator>& lo
     return order;
 }
 
-SkillArray GatherRecords(ArchiveFile& data, const std::vector<OfficerLocator>& locators, const RecordSpan& span)
+SkillArray gatherRecords(ArchiveFile& data, const std::vector<OfficerLocator>& locators, const RecordSpan& span)
 {
     const std::size_t count = locators.size();
     // Every record is written exactly once below, whichever way they are read.
@@ -138,7 +138,7 @@ SkillArray GatherRecords(ArchiveFile& data, const std::vector<OfficerLocator>& l
     }
 
     // Scattered records: read in offset order, neighbours together.
-    const std::vector<std::int32_t> order = OfficersByOffset(locators);
+    const std::vector<std::int32_t> order = byOffset(locators);
     std::size_t first = 0;
     while (first < order.size()) {
         const std::int64_t pieceStart = locators[order[first]].Offset;

@@ -103,7 +103,7 @@ SkillArray readRecords(ArchiveFile& data, const std::string& dataPath, const std
                        const RecordSpan& span)
 {
     try {
-        return GatherRecords(data, locators, span);
+        return gatherRecords(data, locators, span);
     } catch (const std::bad_alloc&) {
         throw ArchiveError(messages::OutOfMemory(dataPath, std::int32_t(locators.size())));
     }
@@ -219,7 +219,7 @@ void SaveOfficerSkills(const ArchiveState& state)
             throw ArchiveError(messages::RecordBeyondEnd(state.DataPath, k, state.Locators[k].Offset, length));
     }
 
-    const std::vector<std::int32_t> order = OfficersByOffset(state.Locators);
+    const std::vector<std::int32_t> order = byOffset(state.Locators);
     std::vector<std::int32_t> members;
     std::vector<std::uint8_t> run;
     std::size_t first = 0;

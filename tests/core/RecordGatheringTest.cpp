@@ -59,7 +59,7 @@ TEST(RecordGatheringTest, OfficersAreOrderedByOffsetThenByIndex)
     };
     for (const std::vector<std::int32_t>& offsets : cases) {
         SCOPED_TRACE(::testing::Message() << offsets.size() << " officers");
-        EXPECT_EQ(OfficersByOffset(locatorsAt(offsets)), stableOrder(offsets));
+        EXPECT_EQ(byOffset(locatorsAt(offsets)), stableOrder(offsets));
     }
 }
 
@@ -125,7 +125,7 @@ TEST(RecordGatheringTest, EveryOfficerGetsTheBytesAtItsLocator)
         for (const std::int32_t offset : c.offsets)
             span.take(offset);
         ArchiveFile data("data", FileMode::Read, FileRole::Data);
-        const SkillArray records = GatherRecords(data, locators, span);
+        const SkillArray records = gatherRecords(data, locators, span);
         data.close();
 
         EXPECT_EQ(access.count(testing::FileCall::Read), c.reads);
