@@ -18,6 +18,13 @@ struct Unwritten {};
 // memory was, so that the fill is the only pass over it, where a std::vector sized up
 // front would first zero every byte the fill then overwrites. Every other construction,
 // value-initialisation by resize() included, is the usual one.
+//
+// It is part of SkillArray and BoardArray, the types of ArchiveState's arrays, because a
+// std::vector can only take over memory of its own allocator: arrays of plain
+// std::vector would have to be zeroed when sized (or filled through a copy), a second
+// pass over new memory that the loads cannot afford (the board load, decoded through a
+// copy, measured 2.0 to 2.4 times slower). To everyone else it behaves as
+// std::allocator does.
 template <typename T>
 class ReadIntoAllocator {
 public:

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -106,20 +107,39 @@ TEST(OutOfMemoryTest, ATableThatDoesNotFitInMemoryIsRefusedWithNothingChanged)
     }
 }
 
-// The same archive with memory to spare is read in full: the refusal above is the
-// memory's, not a check of the count.
-TEST(OutOfMemoryTest, ALargeSparseTableLoadsWhenMemoryAllows)
+// With memory to spare a large claimed table is read in full, its locators window by
+// window: the refusal above is the memory's, not a check of the count. A bad locator in
+// a later window is refused under its own officer's number.
+TEST(OutOfMemoryTest, ALargeTableIsReadWindowByWindowWhenMemoryAllows)
 {
+    constexpr std::int32_t Officers = 1'200'000;   // 9.6 MB of locators: three windows
+    constexpr std::int32_t Spoiled = 1'048'576 + 5;  // in the third
     testing::TempDir dir;
     const std::string data = dir.file("LINKDATA.BIN");
     const std::string index = dir.file("LINKDATA.IDX");
-    testing::WriteSparseArchive(data, index, 300'000, 64 * MiB);
+    testing::WriteSparseArchive(data, index, Officers, 64 * MiB);
     ArchiveState state;
     state.SizeIndexEntries();
     OpenArchive(state, data, index);
-    ASSERT_EQ(state.OfficerCount, 300'000);
+    ASSERT_EQ(state.OfficerCount, Officers);
     EXPECT_EQ(state.Locators.back().Offset, 0);
-    EXPECT_EQ(state.SkillRecords.back().Slots[0], std::uint8_t(300'000 & 0xFF));  // the count's low byte
+    EXPECT_EQ(state.SkillRecords.back().Slots[0], std::uint8_t(Officers & 0xFF));  // the count's low byte
+
+    {
+        std::fstream file(data, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(4 + 8 * std::streamoff(Spoiled));
+        const char beyond[4] = {0, 0, 0, 0x10};  // 0x10000000: far past the file's end
+        file.write(beyond, 4);
+    }
+    const ArchiveState before = state;
+    try {
+        OpenArchive(state, data, index);
+        ADD_FAILURE() << "opened";
+    } catch (const ArchiveError& error) {
+        EXPECT_NE(std::string(error.what()).find("编号 " + std::to_string(Spoiled) + " 的武将"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_TRUE(state == before);
 }
 
 } // namespace
