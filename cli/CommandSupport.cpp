@@ -1,0 +1,151 @@
+#include "cli/CommandSupport.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+
+#include "archive/ArchiveError.h"
+#include "cli/Commands.h"
+#include "cli/Console.h"
+#include "names/EntryTexts.h"
+#include "names/OfficerNames.h"
+#include "names/SkillNames.h"
+#include "toolkit/ArchiveFolder.h"
+#include "toolkit/ToolkitMessages.h"
+
+namespace quorlane::cli {
+
+std::optional<Edition> EditionOption(const std::string& text)
+{
+    if (text.empty())
+        return std::nullopt;
+    if (text == "jp")
+        return Edition::Japanese;
+    if (text == "tc")
+        return Edition::TraditionalChinese;
+    throw ArchiveError("--edition 应为 jp（日文版）或 tc（繁体中文版），而不是 “" + text + "”。");
+}
+
+int NumberOption(const std::string& option, const std::string& text, int low, int high)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < low || value > high)
+        throw ArchiveError(option + " 应为 " + std::to_string(low) + " … " + std::to_string(high) + " 之间的整数，而不是 “" + text + "”。");
+    return value;
+}
+
+void WriteOutput(const std::string& path, const std::function<void(TextOutput&)>& write)
+{
+    if (path.empty()) {
+        TextOutput out(WriteToStandardOutput);
+        write(out);
+        out.finish();
+        FinishStandardOutput();
+        return;
+    }
+    std::ofstream file(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary | std::ios::trunc);
+    if (!file)
+        throw ArchiveError(toolkit_messages::CannotWriteFile(path));
+    TextOutput out([&](const char* data, std::size_t size) {
+        file.write(data, std::streamsize(size));
+        if (!file)
+            throw ArchiveError(toolkit_messages::CannotWriteFile(path));
+    });
+    write(out);
+    out.finish();
+    file.close();
+    if (!file)
+        throw ArchiveError(toolkit_messages::CannotWriteFile(path));
+}
+
+namespace {
+
+const char* const NodeByteNames[BoardNodeSize] = {"需要技能 1", "需要技能 2", "需要技能 3", "激活技能 1",
+                                                  "激活技能 2", "激活技能 3", "X", "Y"};
+
+std::string officerText(std::int32_t officer)
+{
+    return "武将 " + std::to_string(officer) + "（" + std::string(OfficerName(officer)) + "）";
+}
+
+std::string valueText(const Change& change, std::uint8_t value)
+{
+    if (change.target == ChangeTarget::Slot)
+        return NumberedEntry(value, SkillName(value));
+    return std::to_string(value);
+}
+
+std::string placeText(const Change& change)
+{
+    if (change.target == ChangeTarget::Slot)
+        return "技能 " + std::to_string(change.place);
+    return "节点 " + std::to_string(change.place) + " " + NodeByteNames[change.byte];
+}
+
+} // namespace
+
+std::string DescribeChange(const Change& change)
+{
+    return officerText(change.officer) + placeText(change) + "：" + valueText(change, change.oldValue) + " → "
+         + valueText(change, change.newValue);
+}
+
+std::string DescribeConflict(const Conflict& conflict)
+{
+    const Change& change = conflict.change;
+    std::string text = "冲突：" + officerText(change.officer) + placeText(change) + "：更改集中的旧值是 "
+                     + valueText(change, change.oldValue) + "，存档中现在是 " + valueText(change, conflict.current)
+                     + "，新值是 " + valueText(change, change.newValue);
+    if (conflict.current == change.newValue)
+        text += "（已经是新值）";
+    if (change.line > 0)
+        text += "（第 " + std::to_string(change.line) + " 行）";
+    return text;
+}
+
+int ApplyAndSave(ArchiveState& state, const ChangeSet& set, bool dryRun, bool force, bool list)
+{
+    CheckChangesFit(state, set);
+    const std::vector<Conflict> conflicts = FindConflicts(state, set);
+    if (list) {
+        for (const Change& change : set.changes)
+            PrintLine(DescribeChange(change));
+    }
+    for (const Conflict& conflict : conflicts)
+        PrintLine(DescribeConflict(conflict));
+
+    std::size_t slots = 0;
+    for (const Change& change : set.changes)
+        slots += change.target == ChangeTarget::Slot ? 1 : 0;
+    const std::string counts = std::to_string(set.changes.size()) + " 项更改（技能格 " + std::to_string(slots)
+                             + " 项，技能盘节点字节 " + std::to_string(set.changes.size() - slots) + " 项）";
+    if (!conflicts.empty() && !force) {
+        PrintLine("有 " + std::to_string(conflicts.size()) + " 项冲突，存档没有写入任何内容。要强制采用新值，请加 --force。");
+        FinishStandardOutput();
+        return ExitFindings;
+    }
+    if (set.changes.empty()) {
+        PrintLine("没有需要写入的更改，存档没有改变。");
+        FinishStandardOutput();
+        return ExitDone;
+    }
+    if (dryRun) {
+        PrintLine("试运行：将应用 " + counts + "，存档没有写入。");
+        FinishStandardOutput();
+        return ExitDone;
+    }
+    const bool slotsTouched = set.touchesSlots();
+    const bool boardsTouched = set.touchesBoards();
+    SkillArray original;
+    if (slotsTouched && boardsTouched)
+        original = state.SkillRecords;
+    ApplyChanges(state, set);
+    SaveEdits(original, state, slotsTouched, boardsTouched);
+    PrintLine("已应用 " + counts + (conflicts.empty() ? "" : "，其中 " + std::to_string(conflicts.size()) + " 项冲突按新值写入")
+              + "，已写入 " + state.DataPath + "。");
+    FinishStandardOutput();
+    return ExitDone;
+}
+
+} // namespace quorlane::cli
