@@ -54,7 +54,7 @@ std::string NotUtf8()
 
 std::string NotJson(std::int32_t column)
 {
-    return "第 " + std::to_string(column) + " 个字符处不是有效的 JSON。";
+    return "不是有效的 JSON（这一行第 " + std::to_string(column) + " 个字节附近）。";
 }
 
 std::string WrongFormat(std::string_view expected)
