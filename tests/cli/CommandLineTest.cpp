@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -352,6 +353,88 @@ TEST_F(CommandLineTest, RefusedEditsWriteNothing)
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(unknown.err, "错误：文件 " + dir_.file("more.csv") + " 第 2 行：没有编号为 45 的武将（存档中有 45 名武将，编号 0 … 44）。\n");
     EXPECT_EQ(filesOf(folder), before);
+}
+
+// A board with nothing suspect: slot k in cell k, each slot required by the one before
+// it, which unlocks it.
+OfficerBoard cleanBoard()
+{
+    OfficerBoard board;
+    for (int k = 0; k < SlotCount; ++k) {
+        auto& bytes = board.Nodes[std::size_t(k)].NodeBytes;
+        bytes = {NoLink, NoLink, NoLink, NoLink, NoLink, NoLink, std::uint8_t(k % 20), std::uint8_t(k / 20)};
+        if (k > 0)
+            bytes[0] = std::uint8_t(k - 1);
+        if (k < SlotCount - 1)
+            bytes[3] = std::uint8_t(k + 1);
+    }
+    return board;
+}
+
+struct BuiltFault {
+    const char* kind;
+    int slot;
+    std::function<void(OfficerBoard&, OfficerSkills&)> build;
+};
+
+TEST_F(CommandLineTest, CheckFindsEachFaultOnBoardsBuiltToHaveIt)
+{
+    const std::vector<BuiltFault> faults = {
+        {"requirement-without-unlock", 6, [](OfficerBoard& b, OfficerSkills&) { b.Nodes[5].NodeBytes[3] = NoLink; }},
+        {"unlock-without-requirement", 10, [](OfficerBoard& b, OfficerSkills&) { b.Nodes[10].NodeBytes[4] = 20; }},
+        {"self-link", 7, [](OfficerBoard& b, OfficerSkills&) { b.Nodes[7].NodeBytes[1] = 7; }},
+        {"stray-link-value", 8, [](OfficerBoard& b, OfficerSkills&) { b.Nodes[8].NodeBytes[2] = 100; }},
+        {"shared-cell", 12, [](OfficerBoard& b, OfficerSkills&) { b.Nodes[12].NodeBytes[6] = 13; }},
+        {"off-grid", 14, [](OfficerBoard& b, OfficerSkills&) { b.Nodes[14].NodeBytes[7] = 8; }},
+        {"unreachable", 20, [](OfficerBoard& b, OfficerSkills&) {
+             b.Nodes[20].NodeBytes[0] = 21;
+             b.Nodes[21].NodeBytes[3] = 20;
+         }},
+        {"skill-id-out-of-range", 3, [](OfficerBoard&, OfficerSkills& s) { s.Slots[3] = 66; }},
+    };
+    const std::string folder = sampleFolder("boards", Edition::Japanese, std::int32_t(faults.size()) + 1);
+    ArchiveState state = load(folder);
+    for (std::size_t i = 0; i < state.BoardRecords.size(); ++i) {
+        state.BoardRecords[i] = cleanBoard();
+        std::fill(state.SkillRecords[i].Slots.begin(), state.SkillRecords[i].Slots.begin() + SlotCount, std::uint8_t{0});
+    }
+    SaveOfficerSkills(state);
+    SaveFile_UI(state);
+    const ToolRun clean = RunTool({"check", folder});
+    EXPECT_EQ(clean.status, 0) << clean.out;
+    EXPECT_EQ(clean.out, "检查了 9 名武将的技能盘，没有发现可疑之处。\n");
+
+    for (std::size_t f = 0; f < faults.size(); ++f)
+        faults[f].build(state.BoardRecords[f + 1], state.SkillRecords[f + 1]);
+    SaveOfficerSkills(state);
+    SaveFile_UI(state);
+    const SampleFiles before = filesOf(folder);
+
+    const ToolRun json = RunTool({"check", folder, "--json"});
+    EXPECT_EQ(json.status, 1);
+    const nlohmann::json report = nlohmann::json::parse(json.out);
+    EXPECT_EQ(report["officersChecked"], 9);
+    EXPECT_EQ(report["officersWithFindings"], 8);
+    for (std::size_t f = 0; f < faults.size(); ++f) {
+        bool found = false;
+        for (const nlohmann::json& finding : report["findings"]) {
+            EXPECT_NE(finding["officer"], 0);
+            found = found || (finding["officer"] == f + 1 && finding["slot"] == faults[f].slot && finding["kind"] == faults[f].kind);
+        }
+        EXPECT_TRUE(found) << faults[f].kind;
+    }
+
+    const ToolRun text = RunTool({"check", folder, "--officers", "3"});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(text.out, "武将 3（张辽）：\n  技能 7：第 2 个需要技能是本技能自己\n"
+                        "检查了 1 名武将的技能盘：1 名武将的技能盘有可疑之处，共 1 处。\n");
+    EXPECT_EQ(RunTool({"check", folder, "--officers", "0"}).status, 0);
+    EXPECT_EQ(filesOf(folder), before);
+
+    ResizeFile(dataOf(folder), 1000);
+    const ToolRun broken = RunTool({"check", folder});
+    EXPECT_EQ(broken.status, 2);
+    EXPECT_TRUE(broken.err.starts_with("错误：")) << broken.err;
 }
 
 TEST_F(CommandLineTest, HelpIsInChineseWithTheExitStatuses)
