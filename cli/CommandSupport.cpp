@@ -1,8 +1,6 @@
 #include "cli/CommandSupport.h"
 
 #include <charconv>
-#include <filesystem>
-#include <fstream>
 
 #include "archive/ArchiveError.h"
 #include "cli/Commands.h"
@@ -44,19 +42,7 @@ void WriteOutput(const std::string& path, const std::function<void(TextOutput&)>
         FinishStandardOutput();
         return;
     }
-    std::ofstream file(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary | std::ios::trunc);
-    if (!file)
-        throw ArchiveError(toolkit_messages::CannotWriteFile(path));
-    TextOutput out([&](const char* data, std::size_t size) {
-        file.write(data, std::streamsize(size));
-        if (!file)
-            throw ArchiveError(toolkit_messages::CannotWriteFile(path));
-    });
-    write(out);
-    out.finish();
-    file.close();
-    if (!file)
-        throw ArchiveError(toolkit_messages::CannotWriteFile(path));
+    WriteTextFile(path, write);
 }
 
 namespace {

@@ -1,6 +1,11 @@
 #include "toolkit/TextOutput.h"
 
 #include <charconv>
+#include <filesystem>
+#include <fstream>
+
+#include "archive/ArchiveError.h"
+#include "toolkit/ToolkitMessages.h"
 
 namespace quorlane {
 
@@ -22,6 +27,23 @@ void TextOutput::flush()
         return;
     sink_(buffer_.data(), buffer_.size());
     buffer_.clear();
+}
+
+void WriteTextFile(const std::string& path, const std::function<void(TextOutput&)>& write)
+{
+    std::ofstream file(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary | std::ios::trunc);
+    if (!file)
+        throw ArchiveError(toolkit_messages::CannotWriteFile(path));
+    TextOutput out([&](const char* data, std::size_t size) {
+        file.write(data, std::streamsize(size));
+        if (!file)
+            throw ArchiveError(toolkit_messages::CannotWriteFile(path));
+    });
+    write(out);
+    out.finish();
+    file.close();
+    if (!file)
+        throw ArchiveError(toolkit_messages::CannotWriteFile(path));
 }
 
 } // namespace quorlane

@@ -58,4 +58,8 @@ private:
     TextOutput output_;
 };
 
+// Runs `write` on a TextOutput into the file at the UTF-8 `path`, created or emptied
+// first. Throws ArchiveError when the file cannot be written in full.
+void WriteTextFile(const std::string& path, const std::function<void(TextOutput&)>& write);
+
 } // namespace quorlane
