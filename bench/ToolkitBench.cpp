@@ -172,6 +172,7 @@ struct Subjects {
     std::string forward;       // the change set vanilla -> modded
     std::string backward;      // modded -> vanilla
     std::string output;        // where dump and diff write
+    mutable bool targetIsVanilla = true;
     LimitPlan plan, moddedPlan, targetPlan;
 };
 
@@ -293,11 +294,10 @@ void Diff(benchmark::State& run, const Subjects& s)
 void Apply(benchmark::State& run, const Subjects& s)
 {
     const ArchiveLocation target = LocateArchive(s.targetFolder, Edition::Japanese);
-    bool forward = true;
     std::size_t changes = 0;
     const TimedSide editor = [&] {
-        const std::string& file = forward ? s.forward : s.backward;
-        forward = !forward;
+        const std::string& file = s.targetIsVanilla ? s.forward : s.backward;
+        s.targetIsVanilla = !s.targetIsVanilla;
         return secondsOf([&] {
             const ChangeSet set = ReadChangeSetJson(ReadTextFile(file), file);
             ArchiveState state = LoadArchive(target, set.touchesBoards());
@@ -323,7 +323,8 @@ void Apply(benchmark::State& run, const Subjects& s)
         });
     };
     runAgainstLimit(run, s.vanilla.officerCount, editor, limit, tableBytes(s.vanilla.officerCount, true),
-                    {{"apply", s.targetFolder, s.forward}, {"apply", s.targetFolder, s.backward}});
+                    {{"apply", s.targetFolder, s.targetIsVanilla ? s.forward : s.backward},
+                     {"apply", s.targetFolder, s.targetIsVanilla ? s.backward : s.forward}});
     run.counters["changes"] = double(changes);
 }
 
