@@ -12,7 +12,7 @@ int RunCheck(const CheckOptions& options)
     const OfficerRange range = options.officers.empty() ? AllOfficers(state.OfficerCount)
                                                         : ParseOfficerRange(options.officers, state.OfficerCount);
     std::size_t findings = 0;
-    WriteOutput({}, [&](TextOutput& out) { findings = WriteCheckReport(out, state, location.edition, range, options.json); });
+    WriteOutput({}, {}, [&](TextOutput& out) { findings = WriteCheckReport(out, state, location.edition, range, options.json); });
     return findings == 0 ? ExitDone : ExitFindings;
 }
 

@@ -1,6 +1,8 @@
 #include "cli/CommandSupport.h"
 
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 
 #include "archive/ArchiveError.h"
 #include "cli/Commands.h"
@@ -33,8 +35,17 @@ int NumberOption(const std::string& option, const std::string& text, int low, in
     return value;
 }
 
-void WriteOutput(const std::string& path, const std::function<void(TextOutput&)>& write)
+void WriteOutput(const std::string& path, const std::vector<std::string>& archives,
+                 const std::function<void(TextOutput&)>& write)
 {
+    if (!path.empty()) {
+        const std::filesystem::path output(std::u8string(path.begin(), path.end()));
+        for (const std::string& archive : archives) {
+            std::error_code error;
+            if (std::filesystem::equivalent(output, std::filesystem::path(std::u8string(archive.begin(), archive.end())), error))
+                throw ArchiveError("不能把输出写到存档文件 " + archive + " 上；什么也没有写入。");
+        }
+    }
     if (path.empty()) {
         TextOutput out(WriteToStandardOutput);
         write(out);

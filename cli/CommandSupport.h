@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "archive/ArchivePaths.h"
 #include "archive/ArchiveState.h"
@@ -17,8 +18,10 @@ std::optional<Edition> EditionOption(const std::string& text);
 // A whole number given for an option, within low..high. Throws ArchiveError.
 int NumberOption(const std::string& option, const std::string& text, int low, int high);
 
-// Runs `write` on standard output, or on the file `path` when one is given.
-void WriteOutput(const std::string& path, const std::function<void(TextOutput&)>& write);
+// Runs `write` on standard output, or on the file `path` when one is given. A path that
+// is one of the archives' files (`archives`) is refused before anything is written.
+void WriteOutput(const std::string& path, const std::vector<std::string>& archives,
+                 const std::function<void(TextOutput&)>& write);
 
 // One line for a change: "武将 3（张辽）技能 5：12-耐炎 → 40-破坏".
 std::string DescribeChange(const Change& change);

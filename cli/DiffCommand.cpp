@@ -11,12 +11,14 @@ int RunDiff(const DiffOptions& options)
 {
     const std::optional<Edition> edition = EditionOption(options.edition);
     ChangeSet set;
+    std::vector<std::string> archives;
     if (!options.from.empty()) {
         if (options.first.empty() || !options.second.empty())
             throw ArchiveError("用 --from 时只给一个存档目录：diff --from 导出文件 目录。");
         const TableValues base = ReadTableFile(options.from);
         const ArchiveLocation location = LocateArchive(options.first, edition);
         const ArchiveState state = LoadArchive(location, base.hasBoards);
+        archives = {location.dataPath, location.indexPath};
         set = ChangesFromValues(base, state, base.edition.value_or(location.edition));
     } else {
         if (options.first.empty() || options.second.empty())
@@ -25,9 +27,10 @@ int RunDiff(const DiffOptions& options)
         const ArchiveLocation to = LocateArchive(options.second, edition);
         const ArchiveState a = LoadArchive(from, true);
         const ArchiveState b = LoadArchive(to, true);
+        archives = {from.dataPath, from.indexPath, to.dataPath, to.indexPath};
         set = DiffArchives(a, b, from.edition);
     }
-    WriteOutput(options.output, [&](TextOutput& out) { WriteChangeSetJson(out, set); });
+    WriteOutput(options.output, archives, [&](TextOutput& out) { WriteChangeSetJson(out, set); });
     return ExitDone;
 }
 

@@ -17,7 +17,7 @@ int RunDump(const DumpOptions& options)
     const ArchiveState state = LoadArchive(location, options.boards);
     const OfficerRange range = options.officers.empty() ? AllOfficers(state.OfficerCount)
                                                         : ParseOfficerRange(options.officers, state.OfficerCount);
-    WriteOutput(options.output, [&](TextOutput& out) {
+    WriteOutput(options.output, {location.dataPath, location.indexPath}, [&](TextOutput& out) {
         if (options.format == "csv")
             WriteDumpCsv(out, state, range);
         else

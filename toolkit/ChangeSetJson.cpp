@@ -103,7 +103,7 @@ ChangeSet ReadChangeSetJson(std::string_view text, const std::string& source)
     ChangeSet set;
     std::unordered_map<std::uint64_t, std::int32_t> seen;
     std::map<std::string, std::int32_t> keyLines;
-    const nlohmann::json top = ParseJsonElements(text, source, "changes",
+    const nlohmann::json top = ParseJsonElements(text, source, ChangeSetFormatName, "changes",
         [&](const nlohmann::json& element, std::int32_t line) {
             const Change change = changeOf(element, line);
             const auto [at, added] = seen.emplace(placeKey(change), line);

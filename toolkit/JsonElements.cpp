@@ -63,7 +63,8 @@ std::int32_t lineOfByte(std::string_view text, std::size_t byte, std::int32_t& c
 
 } // namespace
 
-nlohmann::json ParseJsonElements(std::string_view text, const std::string& source, std::string_view arrayKey,
+nlohmann::json ParseJsonElements(std::string_view text, const std::string& source, std::string_view format,
+                                 std::string_view arrayKey,
                                  const std::function<void(const nlohmann::json& element, std::int32_t line)>& onElement,
                                  std::map<std::string, std::int32_t>& keyLines)
 {
@@ -86,6 +87,11 @@ nlohmann::json ParseJsonElements(std::string_view text, const std::string& sourc
             topKey = parsed.get<std::string>();
             keyLines.emplace(topKey, line);
             return true;
+        }
+        if (depth == 1 && event == Event::value && topKey == "format"
+            && !(parsed.is_string() && parsed.get<std::string>() == format)) {
+            elementLine = line;
+            throw InputProblem(msg::WrongFormat(format));
         }
         if (depth != 2 || topKey != arrayKey)
             return true;

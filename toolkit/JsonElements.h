@@ -22,12 +22,14 @@ public:
 // dump, the changes of a change set): the array's elements are handed one by one, each
 // with the line its "{" stands on, to `onElement` and dropped once handled, so that the
 // file is never held as a whole document. Returns the top-level object, that array left
-// empty, with the line of each of its keys in `keyLines`.
+// empty, with the line of each of its keys in `keyLines`. A top-level "format" that is
+// not `format` stops the reading where it stands, before any element is looked at.
 //
 // Every failure is an ArchiveError "文件 SOURCE 第 N 行：…": text that is not JSON, a
 // top level that is not an object, an element that is not an object, and every
 // InputProblem that `onElement` throws.
-nlohmann::json ParseJsonElements(std::string_view text, const std::string& source, std::string_view arrayKey,
+nlohmann::json ParseJsonElements(std::string_view text, const std::string& source, std::string_view format,
+                                 std::string_view arrayKey,
                                  const std::function<void(const nlohmann::json& element, std::int32_t line)>& onElement,
                                  std::map<std::string, std::int32_t>& keyLines);
 

@@ -331,7 +331,7 @@ TableValues ReadTableJson(std::string_view text, const std::string& source)
     OfficerSeen seen;
     std::map<std::string, std::int32_t> keyLines;
     std::size_t withBoards = 0;
-    const nlohmann::json top = ParseJsonElements(text, source, "officers",
+    const nlohmann::json top = ParseJsonElements(text, source, DumpFormatName, "officers",
         [&](const nlohmann::json& element, std::int32_t line) {
             OfficerValues values = officerOfJson(element, line);
             seen.add(values);

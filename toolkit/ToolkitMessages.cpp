@@ -49,7 +49,7 @@ std::string CannotWriteFile(const std::string& path)
 
 std::string NotUtf8()
 {
-    return "不是有效的 UTF-8 文本。";
+    return "不是有效的 UTF-8 文本（用电子表格保存时请选 “CSV UTF-8”）。";
 }
 
 std::string NotJson(std::int32_t column)

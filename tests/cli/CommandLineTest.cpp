@@ -260,12 +260,17 @@ TEST_P(RefusedArgumentsTest, IsRefusedAndNothingIsWritten)
 {
     const std::string folder = sampleFolder("a");
     const SampleFiles before = filesOf(folder);
+    auto withFolder = [&](std::string text) {
+        for (std::size_t at = text.find("DIR"); at != std::string::npos; at = text.find("DIR", at + folder.size()))
+            text.replace(at, 3, folder);
+        return text;
+    };
     std::vector<std::string> arguments;
     for (const std::string& argument : GetParam().arguments)
-        arguments.push_back(argument == "DIR" ? folder : argument);
+        arguments.push_back(withFolder(argument));
     const ToolRun run = RunTool(arguments);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "错误：" + GetParam().message + "\n");
+    EXPECT_EQ(run.err, "错误：" + withFolder(GetParam().message) + "\n");
     EXPECT_EQ(filesOf(folder), before);
 }
 
@@ -289,6 +294,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, RefusedArgumentsTest, ::testing::Values(
                      "--links 应为 6 个用逗号分开的值（需要技能 ×3、激活技能 ×3），每个是技能格 0 … 48 或 255（无），例如 3,255,255,7,8,255。"},
     RefusedArguments{{"set", "DIR", "--officers", "1", "--node", "1", "--links", "1,2,3,4,5,100"}, "--links 的每一项应为技能格 0 … 48 或 255（无），而不是 “100”。"},
     RefusedArguments{{"set", "DIR", "--officers", "1", "--node", "1", "--cell", "160"}, "--cell 应为 0 … 159 之间的整数，而不是 “160”。"},
+    RefusedArguments{{"dump", "DIR", "-o", "DIR/LINKDATA.BIN"}, "不能把输出写到存档文件 DIR/LINKDATA.BIN 上；什么也没有写入。"},
+    RefusedArguments{{"diff", "DIR", "DIR", "-o", "DIR/LINKDATA.IDX"}, "不能把输出写到存档文件 DIR/LINKDATA.IDX 上；什么也没有写入。"},
     RefusedArguments{{"import", "DIR", "/nonexistent/edits.csv"}, "无法读取文件 /nonexistent/edits.csv 。"}));
 
 TEST_F(CommandLineTest, TheEditionIsTheOneInTheFolderOrTheOneAskedFor)

@@ -165,6 +165,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, RefusedChangeSetTest, ::testing::Values(
     RefusedChangeSet{"[1,2]", "第 1 行：文件的最外层应为 JSON 对象 { … }。"},
     RefusedChangeSet{"{\"format\":\"quorlane-skills-dump\",\"version\":1,\"edition\":\"jp\",\"changes\":[]}",
                      "第 1 行：“format” 应为 “quorlane-skills-changes”，这不是本程序写出的文件。"},
+    RefusedChangeSet{"{\"format\":\"quorlane-skills-dump\",\"version\":1,\"edition\":\"jp\",\"officers\":[\n{\"index\":0}]}",
+                     "第 1 行：“format” 应为 “quorlane-skills-changes”，这不是本程序写出的文件。"},
     RefusedChangeSet{"{\"format\":\"quorlane-skills-changes\",\n\"version\":2,\"edition\":\"jp\",\"changes\":[]}",
                      "第 2 行：不支持的格式版本 2（本程序读取版本 1）。"},
     RefusedChangeSet{"{\"format\":\"quorlane-skills-changes\",\"version\":1,\n\"edition\":\"cn\",\"changes\":[]}",

@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, RefusedCsvTest, ::testing::Values(
     RefusedLine{csvRow("1", "典韦", "0", 50), "第 3 行：应有 51 列（序号、武将名字、技能 0 … 技能 48），这一行有 50 列。"},
     RefusedLine{csvRow("1", "典韦", "0", 52), "第 3 行：应有 51 列（序号、武将名字、技能 0 … 技能 48），这一行有 52 列。"},
     RefusedLine{csvRow("1", "典韦", "\"0"), "第 3 行：引号没有闭合。"},
-    RefusedLine{csvRow("1", "\xE5\x85\xB8\xFF", "0"), "第 3 行：不是有效的 UTF-8 文本。"}));
+    RefusedLine{csvRow("1", "\xE5\x85\xB8\xFF", "0"), "第 3 行：不是有效的 UTF-8 文本（用电子表格保存时请选 “CSV UTF-8”）。"}));
 
 TEST(CsvReadingTest, QuotesBareIdsAndLineEndsAsSpreadsheetsWriteThem)
 {
