@@ -88,31 +88,103 @@ std::size_t limitRead(const std::string& path)
     return size;
 }
 
-// The most resident memory of quorlane-skills run with `arguments`, in bytes.
+// Runs quorlane-skills as a process of its own and gives its most resident memory. A
+// process started straight from this one would count this one's memory too (a child's
+// high-water mark includes what it shared before it replaced itself), so the commands
+// are started by a small process forked before anything here grew.
+class CommandRunner {
+public:
+    CommandRunner()
+    {
+        int toChild[2], fromChild[2];
+        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0)
+            fail("pipe");
+        child_ = ::fork();
+        if (child_ < 0)
+            fail("fork");
+        if (child_ == 0) {
+            ::close(toChild[1]);
+            ::close(fromChild[0]);
+            serve(toChild[0], fromChild[1]);
+            ::_exit(0);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        requests_ = toChild[1];
+        answers_ = fromChild[0];
+    }
+    ~CommandRunner()
+    {
+        ::close(requests_);
+        ::close(answers_);
+        ::waitpid(child_, nullptr, 0);
+    }
+
+    // The most resident memory of quorlane-skills with `arguments`, in bytes; throws when
+    // it does not end with status 0.
+    double peakOf(const std::vector<std::string>& arguments)
+    {
+        std::string request;
+        for (const std::string& argument : arguments)
+            request += argument + '\0';
+        const std::uint32_t size = std::uint32_t(request.size());
+        if (::write(requests_, &size, sizeof size) != ssize_t(sizeof size) || ::write(requests_, request.data(), size) != ssize_t(size))
+            fail("write");
+        std::int64_t answer = 0;
+        if (::read(answers_, &answer, sizeof answer) != ssize_t(sizeof answer))
+            fail("read");
+        if (answer < 0)
+            throw std::runtime_error("quorlane-skills failed: " + arguments.front());
+        return double(answer);
+    }
+
+private:
+    static void serve(int requests, int answers)
+    {
+        for (;;) {
+            std::uint32_t size = 0;
+            if (::read(requests, &size, sizeof size) != ssize_t(sizeof size))
+                return;
+            std::string request(size, '\0');
+            if (::read(requests, request.data(), size) != ssize_t(size))
+                return;
+            std::vector<std::string> words = {QUORLANE_SKILLS_PATH};
+            for (std::size_t at = 0; at < request.size();) {
+                const std::size_t end = request.find('\0', at);
+                words.push_back(request.substr(at, end - at));
+                at = end + 1;
+            }
+            std::vector<char*> argv;
+            for (std::string& word : words)
+                argv.push_back(word.data());
+            argv.push_back(nullptr);
+            std::int64_t answer = -1;
+            const pid_t command = ::fork();
+            if (command == 0) {
+                const int null = ::open("/dev/null", O_WRONLY);
+                ::dup2(null, 1);
+                ::execv(argv[0], argv.data());
+                ::_exit(127);
+            }
+            int status = 0;
+            rusage usage{};
+            if (command > 0 && ::wait4(command, &status, 0, &usage) == command && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                answer = std::int64_t(usage.ru_maxrss) * 1024;
+            if (::write(answers, &answer, sizeof answer) != ssize_t(sizeof answer))
+                return;
+        }
+    }
+
+    pid_t child_ = -1;
+    int requests_ = -1;
+    int answers_ = -1;
+};
+
+CommandRunner* runner = nullptr;
+
 double peakOfCommand(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> words = {QUORLANE_SKILLS_PATH};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child < 0)
-        fail("fork");
-    if (child == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (::wait4(child, &status, 0, &usage) != child)
-        fail("wait4");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("quorlane-skills failed: " + arguments.front());
-    return double(usage.ru_maxrss) * 1024;
+    return runner->peakOf(arguments);
 }
 
 double commandMemory(const std::vector<std::string>& arguments)
@@ -332,6 +404,8 @@ void Apply(benchmark::State& run, const Subjects& s)
 
 int main(int argc, char** argv)
 {
+    CommandRunner commands;  // first, while this process is small
+    runner = &commands;
     std::vector<std::int32_t> counts;
     try {
         counts = TakeOfficerCounts(argc, argv, {10'000, 100'000, 1'000'000});

@@ -9,12 +9,12 @@
 namespace quorlane {
 
 // Text written in large pieces: what is put is gathered in memory and handed to the sink
-// a megabyte at a time, and at finish(). The sink throws when it cannot take the bytes.
+// 256 KiB at a time, and at finish(). The sink throws when it cannot take the bytes.
 class TextOutput {
 public:
     using Sink = std::function<void(const char* data, std::size_t size)>;
 
-    explicit TextOutput(Sink sink, std::size_t pieceBytes = std::size_t{1} << 20);
+    explicit TextOutput(Sink sink, std::size_t pieceBytes = std::size_t{256} << 10);
 
     void put(std::string_view text)
     {
