@@ -23,11 +23,6 @@ int NumberOption(const std::string& option, const std::string& text, int low, in
 void WriteOutput(const std::string& path, const std::vector<std::string>& archives,
                  const std::function<void(TextOutput&)>& write);
 
-// One line for a change: "武将 3（张辽）技能 5：12-耐炎 → 40-破坏".
-std::string DescribeChange(const Change& change);
-// One line for a conflict, the change and what the archive holds now.
-std::string DescribeConflict(const Conflict& conflict);
-
 // Prints the changes (when `list`), checks and applies them to `state`, and writes the
 // archive unless `dryRun`: the shared end of apply, set and import. Conflicts are listed
 // and stop it (ExitFindings) unless `force`.
