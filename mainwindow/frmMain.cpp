@@ -21,6 +21,7 @@
 #include "archive/SkillTable.h"
 #include "editors/SkillBoardCommand.h"
 #include "editors/SlotEditorCommands.h"
+#include "mainwindow/ChangeSetActions.h"
 #include "mainwindow/OfficerListModel.h"
 #include "platform/FileLookup.h"
 #include "platform/FormControls.h"
@@ -84,6 +85,7 @@ frmMain::frmMain(ArchiveState& state, QWidget* parent)
     setFont(font);
 
     createControls();
+    InstallOfficerListMenu(*this);
 
     // Restored, the client area has its design size in the middle of the screen.
     resize(TwipsSize(ClientWidth, ClientHeight));

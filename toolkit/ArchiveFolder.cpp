@@ -57,16 +57,16 @@ ArchiveState LoadArchive(const ArchiveLocation& location, bool boards)
     return state;
 }
 
-void SaveEdits(const SkillArray& originalSkills, const ArchiveState& edited, bool slots, bool boards)
+void SaveEdits(const SkillArray& originalSkills, const ArchiveState& edited, bool skills, bool boards)
 {
-    if (slots)
+    if (skills)
         SaveOfficerSkills(edited);
     if (!boards)
         return;
     try {
         SaveFile_UI(edited);
     } catch (const ArchiveError& error) {
-        if (!slots)
+        if (!skills)
             throw;
         try {
             ArchiveState before;

@@ -238,7 +238,7 @@ TableValues ReadTableCsv(std::string_view text, const std::string& source)
             values.officer = officerOfText(record.fields[0]);
             checkOfficerName(values.officer, trimmed(record.fields[1]));
             for (int s = 0; s < SlotCount; ++s)
-                values.slots[std::size_t(s)] = skillOfCell(record.fields[std::size_t(s) + 2], s);
+                values.skillIds[std::size_t(s)] = skillOfCell(record.fields[std::size_t(s) + 2], s);
             seen.add(values);
             table.officers.push_back(values);
         } catch (const InputProblem& problem) {
@@ -281,11 +281,11 @@ OfficerValues officerOfJson(const nlohmann::json& element, std::int32_t line)
                     const auto id = std::uint8_t(skill[0].get<std::int64_t>());
                     if (skill[1].get<std::string>() != SkillName(id))
                         throw InputProblem(msg::SkillNameMismatch(s, id, skill[1].get<std::string>()));
-                    values.slots[std::size_t(s)] = id;
+                    values.skillIds[std::size_t(s)] = id;
                 } else if (skill.is_number_integer()) {
                     if (skill.is_number_unsigned() ? skill.get<std::uint64_t>() > 255 : (skill.get<std::int64_t>() < 0 || skill.get<std::int64_t>() > 255))
                         throw InputProblem(msg::SkillOutOfRange(s, skill.dump()));
-                    values.slots[std::size_t(s)] = std::uint8_t(skill.get<std::int64_t>());
+                    values.skillIds[std::size_t(s)] = std::uint8_t(skill.get<std::int64_t>());
                 } else {
                     throw InputProblem(msg::NotASkill(s, skill.dump()));
                 }
@@ -416,7 +416,7 @@ ChangeSet differences(const ArchiveState& state, const TableValues& values, Edit
                     throw ArchiveError(msg::AtLine(values.source, officer.line, msg::ExtraBytesChanged()));
             }
         }
-        appendDifferences(set.changes, officer.officer, officer.line, record, officer.slots, reverse);
+        appendDifferences(set.changes, officer.officer, officer.line, record, officer.skillIds, reverse);
         if (boards)
             appendBoardDifferences(set.changes, officer.officer, officer.line, state.BoardRecords[std::size_t(officer.officer)],
                                    officer.board, reverse);

@@ -17,7 +17,7 @@ namespace quorlane {
 // gives them.
 struct OfficerValues {
     std::int32_t officer = 0;
-    std::array<std::uint8_t, SlotCount> slots{};
+    std::array<std::uint8_t, SlotCount> skillIds{};
     bool hasExtra = false;  // bytes 49..51 (JSON only)
     std::array<std::uint8_t, OfficerSkillsSize - SlotCount> extra{};
     bool hasBoard = false;  // JSON dumps made with --boards

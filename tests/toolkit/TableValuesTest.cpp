@@ -73,7 +73,7 @@ TEST_F(TableValuesTest, ADumpReadBackHoldsTheArchivesValues)
         EXPECT_EQ(values.hasBoards, !asCsv);
         for (const OfficerValues& officer : values.officers) {
             EXPECT_EQ(officer.line, officer.officer + 2);
-            EXPECT_TRUE(std::equal(officer.slots.begin(), officer.slots.end(), state_.SkillRecords[std::size_t(officer.officer)].Slots.begin()));
+            EXPECT_TRUE(std::equal(officer.skillIds.begin(), officer.skillIds.end(), state_.SkillRecords[std::size_t(officer.officer)].Slots.begin()));
             if (!asCsv) {
                 EXPECT_EQ(officer.board, state_.BoardRecords[std::size_t(officer.officer)]);
             }
@@ -85,11 +85,11 @@ TEST_F(TableValuesTest, ADumpReadBackHoldsTheArchivesValues)
 TEST_F(TableValuesTest, OnlyTheValuesThatDifferBecomeChanges)
 {
     TableValues values = ReadTableJson(json(true, {10, 12}), "d.json");
-    values.officers[1].slots[4] = std::uint8_t(state_.SkillRecords[11].Slots[4] + 1);
+    values.officers[1].skillIds[4] = std::uint8_t(state_.SkillRecords[11].Slots[4] + 1);
     values.officers[2].board.Nodes[3].NodeBytes[7] = std::uint8_t(state_.BoardRecords[12].Nodes[3].NodeBytes[7] + 1);
     const ChangeSet set = ChangesToValues(state_, values, Edition::Japanese);
     ASSERT_EQ(set.changes.size(), 2u);
-    EXPECT_EQ(set.changes[0], (Change{11, ChangeTarget::Slot, 4, 0, state_.SkillRecords[11].Slots[4], values.officers[1].slots[4], 3}));
+    EXPECT_EQ(set.changes[0], (Change{11, ChangeTarget::Slot, 4, 0, state_.SkillRecords[11].Slots[4], values.officers[1].skillIds[4], 3}));
     EXPECT_EQ(set.changes[1], (Change{12, ChangeTarget::Node, 3, 7, state_.BoardRecords[12].Nodes[3].NodeBytes[7],
                                       values.officers[2].board.Nodes[3].NodeBytes[7], 4}));
 
@@ -176,8 +176,8 @@ TEST(CsvReadingTest, QuotesBareIdsAndLineEndsAsSpreadsheetsWriteThem)
     const TableValues values = ReadTableCsv(text, "e.csv");
     ASSERT_EQ(values.officers.size(), 2u);
     EXPECT_EQ(values.officers[0].officer, 40);
-    EXPECT_EQ(values.officers[0].slots[0], 65);
-    EXPECT_EQ(values.officers[1].slots[0], 200);
+    EXPECT_EQ(values.officers[0].skillIds[0], 65);
+    EXPECT_EQ(values.officers[1].skillIds[0], 200);
     EXPECT_EQ(values.officers[1].line, 4);
 }
 
