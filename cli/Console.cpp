@@ -1,6 +1,7 @@
 #include "cli/Console.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "archive/ArchiveError.h"
 #include "toolkit/ToolkitMessages.h"
@@ -48,9 +49,26 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv)
     return arguments;
 }
 
+namespace {
+
+UINT consoleCodePageBefore = 0;
+
+void restoreConsoleCodePage()
+{
+    if (consoleCodePageBefore != 0)
+        ::SetConsoleOutputCP(consoleCodePageBefore);
+}
+
+} // namespace
+
+// The console's code page outlives the program, so the one it had is put back at exit.
 void PrepareConsole()
 {
-    ::SetConsoleOutputCP(CP_UTF8);
+    consoleCodePageBefore = ::GetConsoleOutputCP();
+    if (consoleCodePageBefore != 0 && consoleCodePageBefore != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8))
+        std::atexit(restoreConsoleCodePage);
+    else
+        consoleCodePageBefore = 0;
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 }
