@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "archive/ArchiveError.h"
+#include "archive/BoardLinks.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "toolkit/ArchiveFolder.h"
@@ -10,9 +11,6 @@
 namespace quorlane::cli {
 
 namespace {
-
-constexpr int GridColumns = 20;
-constexpr int GridCells = 160;
 
 // Six link values, "需要 ×3, 激活 ×3": each a slot 0..48 or 255.
 std::array<std::uint8_t, 6> linksOption(const std::string& text)
@@ -82,8 +80,7 @@ int RunSet(const SetOptions& options)
             // A node moves only into a cell that no other node of the board takes.
             const OfficerBoard& board = state.BoardRecords[std::size_t(officer)];
             for (int k = 0; k < SlotCount; ++k) {
-                const auto& bytes = board.Nodes[std::size_t(k)].NodeBytes;
-                if (k != nodeNumber && bytes[6] + GridColumns * bytes[7] == cell)
+                if (k != nodeNumber && NodeCell(board.Nodes[std::size_t(k)]) == cell)
                     throw ArchiveError("武将 " + std::to_string(officer) + " 的格子 " + std::to_string(cell) + " 已有节点 "
                                        + std::to_string(k) + "，不能把节点 " + std::to_string(nodeNumber) + " 移过去；存档没有改变。");
             }

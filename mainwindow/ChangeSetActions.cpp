@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QDir>
 #include <QFileDialog>
 #include <QMenu>
 #include <QTableView>
@@ -144,7 +145,7 @@ void ExportChanges(frmMain& window)
         if (path.empty())
             return;
         WriteTextFile(path, [&](TextOutput& out) { WriteChangeSetJson(out, set); });
-        ShowMessage(&window, QStringLiteral("已导出 %1 项更改到 %2。").arg(set.changes.size()).arg(QString::fromStdString(path)),
+        ShowMessage(&window, QStringLiteral("已导出 %1 项更改到 %2。").arg(set.changes.size()).arg(QDir::toNativeSeparators(QString::fromStdString(path))),
                     title, MessageIcon::Information);
     } catch (const ArchiveError& error) {
         showError(window, title, error);
@@ -206,7 +207,7 @@ void ExportCsv(frmMain& window)
         return;
     try {
         WriteTextFile(path, [&](TextOutput& out) { WriteDumpCsv(out, state, AllOfficers(state.OfficerCount)); });
-        ShowMessage(&window, QStringLiteral("已导出 %1 名武将到 %2。").arg(state.OfficerCount).arg(QString::fromStdString(path)),
+        ShowMessage(&window, QStringLiteral("已导出 %1 名武将到 %2。").arg(state.OfficerCount).arg(QDir::toNativeSeparators(QString::fromStdString(path))),
                     title, MessageIcon::Information);
     } catch (const ArchiveError& error) {
         showError(window, title, error);

@@ -21,7 +21,9 @@ bool ChangeSet::touchesBoards() const
 
 namespace {
 
-std::uint8_t& valueAt(ArchiveState& state, const Change& change)
+// The byte a change points at, of a state or of a const state.
+template <typename State>
+auto& valueAt(State& state, const Change& change)
 {
     if (change.target == ChangeTarget::Slot)
         return state.SkillRecords[std::size_t(change.officer)].Slots[change.place];
@@ -39,7 +41,7 @@ std::string locatedAt(const Change& change, std::string text)
 
 std::uint8_t CurrentValue(const ArchiveState& state, const Change& change)
 {
-    return valueAt(const_cast<ArchiveState&>(state), change);
+    return valueAt(state, change);
 }
 
 ChangeSet DiffArchives(const ArchiveState& from, const ArchiveState& to, Edition edition)

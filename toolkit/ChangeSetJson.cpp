@@ -112,7 +112,7 @@ ChangeSet ReadChangeSetJson(std::string_view text, const std::string& source)
             set.changes.push_back(change);
         },
         keyLines);
-    set.edition = CheckTopLevelFields(top, keyLines, source, ChangeSetFormatName, "changes", {});
+    set.edition = CheckTopLevelFields(top, keyLines, source, ChangeSetFormatName, ChangeSetFormatVersion, "changes", {});
     return set;
 }
 

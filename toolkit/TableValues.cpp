@@ -342,7 +342,7 @@ TableValues ReadTableJson(std::string_view text, const std::string& source)
             table.officers.push_back(values);
         },
         keyLines);
-    table.edition = CheckTopLevelFields(top, keyLines, source, DumpFormatName, "officers", {"officerCount"});
+    table.edition = CheckTopLevelFields(top, keyLines, source, DumpFormatName, DumpFormatVersion, "officers", {"officerCount"});
     table.hasBoards = !table.officers.empty() && withBoards == table.officers.size();
     return table;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "archive/ArchiveError.h"
-#include "toolkit/ChangeSet.h"
 #include "toolkit/ToolkitMessages.h"
 
 namespace quorlane {
@@ -11,7 +10,7 @@ namespace quorlane {
 namespace msg = toolkit_messages;
 
 Edition CheckTopLevelFields(const nlohmann::json& top, const std::map<std::string, std::int32_t>& keyLines,
-                            const std::string& source, std::string_view format, std::string_view arrayKey,
+                            const std::string& source, std::string_view format, int version, std::string_view arrayKey,
                             std::initializer_list<std::string_view> otherKeys)
 {
     auto lineOf = [&](std::string_view key) {
@@ -33,7 +32,7 @@ Edition CheckTopLevelFields(const nlohmann::json& top, const std::map<std::strin
     const auto versionAt = top.find("version");
     if (versionAt == top.end())
         refuse("version", msg::MissingField("version"));
-    if (!versionAt->is_number_integer() || versionAt->get<std::int64_t>() != ChangeSetFormatVersion)
+    if (!versionAt->is_number_integer() || versionAt->get<std::int64_t>() != version)
         refuse("version", msg::UnsupportedVersion(versionAt->is_number_integer() ? versionAt->get<std::int64_t>() : -1));
     const auto editionAt = top.find("edition");
     if (editionAt == top.end())

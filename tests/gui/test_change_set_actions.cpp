@@ -121,7 +121,7 @@ void ChangeSetActionsTest::exportCsvWritesTheListWithTheEditsInMemory()
     StringOutput expected;
     WriteDumpCsv(expected.out(), state, AllOfficers(30));
     QCOMPARE(q(text(csv)), q(expected.text()));
-    QCOMPARE(messages.texts(), QStringList({QStringLiteral("已导出 30 名武将到 ") + q(csv) + QStringLiteral("。")}));
+    QCOMPARE(messages.texts(), QStringList({QStringLiteral("已导出 30 名武将到 ") + QDir::toNativeSeparators(q(csv)) + QStringLiteral("。")}));
 }
 
 void ChangeSetActionsTest::exportChangesFromTheDiskHoldsTheUnsavedEdits()
@@ -147,7 +147,7 @@ void ChangeSetActionsTest::exportChangesFromTheDiskHoldsTheUnsavedEdits()
     QCOMPARE(set.changes[0].oldValue, before);
     QCOMPARE(set.changes[0].newValue, other(before));
     QCOMPARE(answers.asked(), std::vector<PathPurpose>({PathPurpose::SaveChangeSet}));
-    QCOMPARE(messages.messages().back().text, QStringLiteral("已导出 1 项更改到 ") + q(changes) + QStringLiteral("。"));
+    QCOMPARE(messages.messages().back().text, QStringLiteral("已导出 1 项更改到 ") + QDir::toNativeSeparators(q(changes)) + QStringLiteral("。"));
 }
 
 void ChangeSetActionsTest::exportChangesFromAnUntouchedArchiveHoldsSlotsAndNodes()
