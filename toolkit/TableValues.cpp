@@ -350,13 +350,20 @@ TableValues ReadTableJson(std::string_view text, const std::string& source)
 std::string ReadTextFile(const std::string& utf8Path)
 {
     const std::filesystem::path path(std::u8string(utf8Path.begin(), utf8Path.end()));
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
         throw ArchiveError(msg::CannotReadFile(utf8Path));
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    try {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            throw ArchiveError(msg::CannotReadFile(utf8Path));
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad())
+            throw ArchiveError(msg::CannotReadFile(utf8Path));
+        return text;
+    } catch (const std::ios_base::failure&) {
         throw ArchiveError(msg::CannotReadFile(utf8Path));
-    return text;
+    }
 }
 
 TableValues ReadTableFile(const std::string& utf8Path)
