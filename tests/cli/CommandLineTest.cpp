@@ -162,6 +162,8 @@ TEST_F(CommandLineTest, AChangeSetOfOneEditionAppliesToTheOtherWhenTheOfficersMa
     const SampleFiles tcMatched = filesOf(chinese, Edition::TraditionalChinese);
     const ToolRun run = RunTool({"apply", chinese, dir_.file("changes.json")});
     ASSERT_EQ(run.status, 0) << run.err << run.out;
+    EXPECT_TRUE(run.out.starts_with("更改集是在日文版的存档上做的，现在应用到繁体中文版的存档：武将编号相同、旧值相同的更改照常应用。\n"))
+        << run.out;
     const ArchiveState tc = load(chinese, Edition::TraditionalChinese);
     const ArchiveState jp = load(modded);
     for (std::int32_t i = 0; i < jp.OfficerCount; ++i) {
