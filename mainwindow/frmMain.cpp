@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QMenu>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include "editors/SkillBoardCommand.h"
 #include "editors/ListSelection.h"
 #include "editors/SlotEditorCommands.h"
+#include "mainwindow/ChangeSetActions.h"
 #include "mainwindow/OfficerListMenu.h"
 #include "mainwindow/OfficerListModel.h"
 #include "platform/FileLookup.h"
@@ -94,6 +96,7 @@ frmMain::frmMain(EditSession& session, QWidget* parent)
     // The steps taken were steps of the archive open before, however it was opened.
     connect(sessionSignals_, &SessionSignals::skillsLoaded, skillHistory_, &QUndoStack::clear);
     listMenu_ = new OfficerListMenu(*lstMain, *skillHistory_);
+    listMenu_->addPart([this](QMenu& menu) { AddChangeSetActions(menu, *this); });
     AddUndoKeys(*this, *skillHistory_);
 
     // Restored, the client area has its design size in the middle of the screen.

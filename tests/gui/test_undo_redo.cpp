@@ -121,6 +121,13 @@ struct OpenedArchive {
     bool activeAgain = false;
 };
 
+// The officer list's menu: `undoRedo`, then the change-set commands every open archive
+// offers, then `more` (the parts a test adds).
+QList<MenuEntry> listEntries(const QList<MenuEntry>& undoRedo, const QList<MenuEntry>& more = {})
+{
+    return undoRedo + QList<MenuEntry>{{"导出更改…", true}, {"应用更改集…", true}, {"导出 CSV…", true}} + more;
+}
+
 std::uint8_t otherId(std::uint8_t id)
 {
     return std::uint8_t((id + 7) % 66);
@@ -200,7 +207,7 @@ void UndoRedoTest::batchEditByTheListMenu()
 {
     OpenedArchive opened;
     QVERIFY(opened.activeAgain);
-    QCOMPARE(opened.listMenu(0), (QList<MenuEntry>{{"撤销", false}, {"重做", false}}));
+    QCOMPARE(opened.listMenu(0), listEntries({{"撤销", false}, {"重做", false}}));
 
     opened.select({1, 2, 5}, 2);
     QStringList before;
@@ -212,12 +219,12 @@ void UndoRedoTest::batchEditByTheListMenu()
 
     const QString step = QStringLiteral("批量编辑技能 - 3 名武将");
     QCOMPARE(opened.listMenu(0, "撤销 " + step),
-             (QList<MenuEntry>{{"撤销 " + step, true}, {"重做", false}}));
+             listEntries({{"撤销 " + step, true}, {"重做", false}}));
     for (int row = 0; row < 8; ++row)
         QCOMPARE(opened.cell(row, 30), before[row]);
 
     QCOMPARE(opened.listMenu(7, "重做 " + step),
-             (QList<MenuEntry>{{"撤销", false}, {"重做 " + step, true}}));
+             listEntries({{"撤销", false}, {"重做 " + step, true}}));
     QCOMPARE(opened.cell(5, 30), nameOf(64));
     QCOMPARE(opened.slotOf(1, 30), 64);
 }
@@ -376,7 +383,7 @@ void UndoRedoTest::menusTakeTheActionsOfOtherFeatures()
         });
     });
     QCOMPARE(opened.listMenu(1, QStringLiteral("另一项")),
-             (QList<MenuEntry>{{"撤销", false}, {"重做", false}, {"另一项", true}}));
+             listEntries({{"撤销", false}, {"重做", false}}, {{"另一项", true}}));
     QCOMPARE(rowsSeen, 2);
 
     QVERIFY(WithNextModal<frmSkillTreeUI>([&] { opened.window.cmdEditSkillTreeUI_Click(); }, [&](frmSkillTreeUI& board) {

@@ -1,0 +1,101 @@
+#include "cli/CommandSupport.h"
+
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+
+#include "archive/ArchiveError.h"
+#include "cli/Commands.h"
+#include "cli/Console.h"
+#include "toolkit/ArchiveFolder.h"
+#include "toolkit/ChangeTexts.h"
+#include "toolkit/ToolkitMessages.h"
+
+namespace quorlane::cli {
+
+std::optional<Edition> EditionOption(const std::string& text)
+{
+    if (text.empty())
+        return std::nullopt;
+    if (text == "jp")
+        return Edition::Japanese;
+    if (text == "tc")
+        return Edition::TraditionalChinese;
+    throw ArchiveError("--edition 应为 jp（日文版）或 tc（繁体中文版），而不是 “" + text + "”。");
+}
+
+int NumberOption(const std::string& option, const std::string& text, int low, int high)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < low || value > high)
+        throw ArchiveError(option + " 应为 " + std::to_string(low) + " … " + std::to_string(high) + " 之间的整数，而不是 “" + text + "”。");
+    return value;
+}
+
+void WriteOutput(const std::string& path, const std::vector<std::string>& archives,
+                 const std::function<void(TextOutput&)>& write)
+{
+    if (!path.empty()) {
+        const std::filesystem::path output(std::u8string(path.begin(), path.end()));
+        for (const std::string& archive : archives) {
+            std::error_code error;
+            if (std::filesystem::equivalent(output, std::filesystem::path(std::u8string(archive.begin(), archive.end())), error))
+                throw ArchiveError("不能把输出写到存档文件 " + archive + " 上；什么也没有写入。");
+        }
+    }
+    if (path.empty()) {
+        TextOutput out(WriteToStandardOutput);
+        write(out);
+        out.finish();
+        FinishStandardOutput();
+        return;
+    }
+    WriteTextFile(path, write);
+}
+
+int ApplyAndSave(ArchiveState& state, const ChangeList& set, bool dryRun, bool force, bool list)
+{
+    CheckChangesFit(state, set);
+    const std::vector<Conflict> conflicts = FindConflicts(state, set);
+    if (list) {
+        for (const Change& change : set.changes)
+            PrintLine(DescribeChange(change));
+    }
+    for (const Conflict& conflict : conflicts)
+        PrintLine(DescribeConflict(conflict));
+
+    std::size_t slots = 0;
+    for (const Change& change : set.changes)
+        slots += change.target == ChangeTarget::Slot ? 1 : 0;
+    const std::string counts = std::to_string(set.changes.size()) + " 项更改（技能格 " + std::to_string(slots)
+                             + " 项，技能盘节点字节 " + std::to_string(set.changes.size() - slots) + " 项）";
+    if (!conflicts.empty() && !force) {
+        PrintLine("有 " + std::to_string(conflicts.size()) + " 项冲突，存档没有写入任何内容。要强制采用新值，请加 --force。");
+        FinishStandardOutput();
+        return ExitFindings;
+    }
+    if (set.changes.empty()) {
+        PrintLine("没有需要写入的更改，存档没有改变。");
+        FinishStandardOutput();
+        return ExitDone;
+    }
+    if (dryRun) {
+        PrintLine("试运行：将应用 " + counts + "，存档没有写入。");
+        FinishStandardOutput();
+        return ExitDone;
+    }
+    const bool slotsTouched = set.touchesSlots();
+    const bool boardsTouched = set.touchesBoards();
+    SkillArray original;
+    if (slotsTouched && boardsTouched)
+        original = state.SkillRecords;
+    ApplyChanges(state, set);
+    SaveEdits(original, state, slotsTouched, boardsTouched);
+    PrintLine("已应用 " + counts + (conflicts.empty() ? "" : "，其中 " + std::to_string(conflicts.size()) + " 项冲突按新值写入")
+              + "，已写入 " + state.DataPath + "。");
+    FinishStandardOutput();
+    return ExitDone;
+}
+
+} // namespace quorlane::cli

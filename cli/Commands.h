@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+namespace quorlane::cli {
+
+// The exit statuses of quorlane-skills.
+enum ExitStatus : int {
+    ExitDone = 0,      // done; check: nothing suspect
+    ExitFindings = 1,  // check: suspect boards reported; apply: conflicts, nothing written
+    ExitFailed = 2,    // an error: arguments, an archive or a file refused, a failed write
+};
+
+struct DumpOptions {
+    std::string folder, edition, format = "json", officers, output;
+    bool boards = false;
+};
+struct DiffOptions {
+    std::string first, second, from, edition, output;
+};
+struct ApplyOptions {
+    std::string folder, changes, edition;
+    bool dryRun = false, force = false;
+};
+struct SetOptions {
+    std::string folder, edition, officers, slot, skill, node, links, cell;
+    bool dryRun = false;
+};
+struct ImportOptions {
+    std::string folder, edits, edition;
+    bool dryRun = false;
+};
+struct CheckOptions {
+    std::string folder, edition, officers;
+    bool json = false;
+};
+
+// Each runs one command and returns its exit status; errors throw ArchiveError.
+int RunDump(const DumpOptions& options);
+int RunDiff(const DiffOptions& options);
+int RunApply(const ApplyOptions& options);
+int RunSet(const SetOptions& options);
+int RunImport(const ImportOptions& options);
+int RunCheck(const CheckOptions& options);
+
+} // namespace quorlane::cli

@@ -1,0 +1,17 @@
+#include "cli/CommandSupport.h"
+#include "cli/Commands.h"
+#include "toolkit/ArchiveFolder.h"
+#include "toolkit/TableValues.h"
+
+namespace quorlane::cli {
+
+int RunImport(const ImportOptions& options)
+{
+    const TableValues values = ReadTableFile(options.edits);
+    const ArchiveLocation location = LocateArchive(options.folder, EditionOption(options.edition));
+    ArchiveState state = LoadArchive(location, values.hasBoards);
+    const ChangeList set = ChangesToValues(state, values, location.edition);
+    return ApplyAndSave(state, set, options.dryRun, false, options.dryRun);
+}
+
+} // namespace quorlane::cli

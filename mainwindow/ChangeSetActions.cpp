@@ -1,0 +1,214 @@
+#include "mainwindow/ChangeSetActions.h"
+
+#include <memory>
+#include <utility>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMenu>
+#include <QTableView>
+
+#include "archive/ArchiveError.h"
+#include "archive/BoardTable.h"
+#include "mainwindow/ChangeSetDialog.h"
+#include "mainwindow/OfficerListModel.h"
+#include "mainwindow/frmMain.h"
+#include "platform/MessageBox.h"
+#include "session/EditSession.h"
+#include "session/qt/UndoSteps.h"
+#include "toolkit/ArchiveFolder.h"
+#include "toolkit/ChangeSetJson.h"
+#include "toolkit/SessionChanges.h"
+#include "toolkit/TableDump.h"
+#include "toolkit/TableValues.h"
+
+namespace quorlane {
+
+namespace {
+
+PathChooser& pathChooser()
+{
+    static PathChooser chooser;
+    return chooser;
+}
+
+QString dialogPath(QWidget* owner, PathPurpose purpose)
+{
+    switch (purpose) {
+    case PathPurpose::SaveChangeSet:
+        return QFileDialog::getSaveFileName(owner, QStringLiteral("导出更改"), QString(), QStringLiteral("更改集 (*.json)"));
+    case PathPurpose::OpenChangeSet:
+        return QFileDialog::getOpenFileName(owner, QStringLiteral("应用更改集"), QString(), QStringLiteral("更改集 (*.json)"));
+    case PathPurpose::SaveCsv:
+        return QFileDialog::getSaveFileName(owner, QStringLiteral("导出 CSV"), QString(), QStringLiteral("CSV 文件 (*.csv)"));
+    case PathPurpose::UntouchedFolder:
+        return QFileDialog::getExistingDirectory(owner, QStringLiteral("选择原版存档所在的目录"));
+    }
+    return {};
+}
+
+std::string choosePath(frmMain& window, PathPurpose purpose)
+{
+    const QString path = pathChooser() ? pathChooser()(&window, purpose) : dialogPath(&window, purpose);
+    const QByteArray bytes = path.toUtf8();
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
+}
+
+bool archiveOpen(const ArchiveState& state)
+{
+    return state.OfficerCount > 0 && state.SkillRecords.size() == std::size_t(state.OfficerCount);
+}
+
+Edition editionOf(const ArchiveState& state)
+{
+    return state.DataPath.ends_with(FilesOf(Edition::TraditionalChinese).DataName) ? Edition::TraditionalChinese
+                                                                                   : Edition::Japanese;
+}
+
+// The window's archive as the disk holds it, with its boards.
+ArchiveState archiveOnDisk(const ArchiveState& state)
+{
+    return LoadArchive({editionOf(state), state.DataPath, state.IndexPath}, true);
+}
+
+// The window's skill records with the board table as the disk holds it now.
+ArchiveState windowTables(const ArchiveState& state)
+{
+    ArchiveState tables;
+    tables.SizeIndexEntries();
+    tables.DataPath = state.DataPath;
+    tables.IndexPath = state.IndexPath;
+    tables.OfficerCount = state.OfficerCount;
+    tables.SkillRecords = state.SkillRecords;
+    LocateBoardTable(tables);
+    LoadBoards(tables);
+    return tables;
+}
+
+void showError(frmMain& window, const QString& title, const ArchiveError& error)
+{
+    ShowMessage(&window, QString::fromUtf8(error.what()), title, MessageIcon::Error);
+}
+
+} // namespace
+
+PathChooser SetPathChooser(PathChooser chooser)
+{
+    return std::exchange(pathChooser(), std::move(chooser));
+}
+
+void AddChangeSetActions(QMenu& menu, frmMain& window)
+{
+    const bool open = archiveOpen(window.state());
+    QAction* exportChanges = menu.addAction(QStringLiteral("导出更改…"), &window, [&window] { ExportChanges(window); });
+    QAction* applySet = menu.addAction(QStringLiteral("应用更改集…"), &window, [&window] { ApplyChangeSet(window); });
+    QAction* exportCsv = menu.addAction(QStringLiteral("导出 CSV…"), &window, [&window] { ExportCsv(window); });
+    for (QAction* action : {exportChanges, applySet, exportCsv})
+        action->setEnabled(open);
+}
+
+void ExportChanges(frmMain& window)
+{
+    const ArchiveState& state = window.state();
+    if (!archiveOpen(state))
+        return;
+    const QString title = QStringLiteral("导出更改");
+    const bool untouched = ShowMessage(&window,
+                                       QStringLiteral("与原版存档比较吗？\n选“是”：选择未修改的原版存档所在的目录；\n"
+                                                      "选“否”：与磁盘上的存档（打开或上次保存时的样子）比较。"),
+                                       title, MessageIcon::Information, MessageButtons::YesNo)
+        == MessageAnswer::Yes;
+    try {
+        ArchiveState base;
+        if (untouched) {
+            const std::string folder = choosePath(window, PathPurpose::UntouchedFolder);
+            if (folder.empty())
+                return;
+            ArchiveLocation location;
+            try {
+                location = LocateArchive(folder, editionOf(state));
+            } catch (const ArchiveError&) {
+                location = LocateArchive(folder, std::nullopt);
+            }
+            base = LoadArchive(location, true);
+        } else {
+            base = archiveOnDisk(state);
+        }
+        const ChangeList set = DiffArchives(base, windowTables(state), editionOf(state));
+        const std::string path = choosePath(window, PathPurpose::SaveChangeSet);
+        if (path.empty())
+            return;
+        WriteTextFile(path, [&](TextOutput& out) { WriteChangeSetJson(out, set); });
+        ShowMessage(&window, QStringLiteral("已导出 %1 项更改到 %2。").arg(set.changes.size()).arg(QDir::toNativeSeparators(QString::fromStdString(path))),
+                    title, MessageIcon::Information);
+    } catch (const ArchiveError& error) {
+        showError(window, title, error);
+    }
+}
+
+void ApplyChangeSet(frmMain& window)
+{
+    EditSession& session = window.session();
+    if (!archiveOpen(session.state()))
+        return;
+    const QString title = QStringLiteral("应用更改集");
+    const std::string path = choosePath(window, PathPurpose::OpenChangeSet);
+    if (path.empty())
+        return;
+    try {
+        const ChangeList set = ReadChangeSetJson(ReadTextFile(path), path);
+        // The nodes are checked against the board table as the disk holds it, where they
+        // go: the board window reads it afresh at its every opening anyway.
+        if (set.touchesBoards())
+            session.reloadBoards();
+        CheckChangesFit(session.state(), set);
+        const std::vector<Conflict> conflicts = FindConflicts(session.state(), set);
+
+        ChangeSetDialog dialog(set, conflicts, &window);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+
+        ChangeSet changes = SessionChangesOf(session.state(), set);
+        ChangeSet nodes;
+        nodes.nodeChanges = std::move(changes.nodeChanges);
+        changes.nodeChanges.clear();
+        // The nodes first, written at once: when the board table cannot be written, the
+        // nodes are taken back and no slot is changed.
+        if (std::unique_ptr<SessionCommand> command = session.applyChanges(nodes)) {
+            command->redo();
+            try {
+                session.saveBoards();
+            } catch (const ArchiveError&) {
+                command->undo();
+                throw;
+            }
+        }
+        // The slots as one step of the window's history, saved by "保存 Linkdata".
+        PushEdit(window.skillHistory(), session.applyChanges(changes));
+        ShowMessage(&window,
+                    QStringLiteral("已应用 %1 项更改。技能格的更改请按“保存 Linkdata”写入存档。").arg(set.changes.size()),
+                    title, MessageIcon::Information);
+    } catch (const ArchiveError& error) {
+        showError(window, title, error);
+    }
+}
+
+void ExportCsv(frmMain& window)
+{
+    const ArchiveState& state = window.state();
+    if (!archiveOpen(state))
+        return;
+    const QString title = QStringLiteral("导出 CSV");
+    const std::string path = choosePath(window, PathPurpose::SaveCsv);
+    if (path.empty())
+        return;
+    try {
+        WriteTextFile(path, [&](TextOutput& out) { WriteDumpCsv(out, state, AllOfficers(state.OfficerCount)); });
+        ShowMessage(&window, QStringLiteral("已导出 %1 名武将到 %2。").arg(state.OfficerCount).arg(QDir::toNativeSeparators(QString::fromStdString(path))),
+                    title, MessageIcon::Information);
+    } catch (const ArchiveError& error) {
+        showError(window, title, error);
+    }
+}
+
+} // namespace quorlane

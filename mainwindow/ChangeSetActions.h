@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+class QMenu;
+class QWidget;
+
+namespace quorlane {
+
+class frmMain;
+
+// The officer list's change-set commands: "导出更改…", "应用更改集…" and "导出 CSV…",
+// added to `menu` and acting on `window`'s archive; usable once an archive is open. The
+// main window adds them as a part of its list's right-click menu.
+void AddChangeSetActions(QMenu& menu, frmMain& window);
+
+// The commands themselves. ExportChanges asks whether to compare with an untouched
+// archive (a folder to choose) or with the archive on the disk, then writes the change
+// set from that to the window's tables. ApplyChangeSet reads a change set and lists
+// each change and each conflict in a dialog before anything is applied: the slots are
+// set through the session as one step of the window's skill history (saved by
+// "保存 Linkdata"); the nodes are stored through the session into the board table read
+// afresh and written at once, outside any history (the board window reads the table
+// anew at its every opening). ExportCsv writes the officer list as CSV.
+void ExportChanges(frmMain& window);
+void ApplyChangeSet(frmMain& window);
+void ExportCsv(frmMain& window);
+
+// Where the commands ask for their files and folders. Tests put their own answers here;
+// an empty chooser restores the file dialogs. An empty answer is a cancel.
+enum class PathPurpose { SaveChangeSet, OpenChangeSet, SaveCsv, UntouchedFolder };
+using PathChooser = std::function<QString(QWidget* owner, PathPurpose purpose)>;
+PathChooser SetPathChooser(PathChooser chooser);
+
+} // namespace quorlane

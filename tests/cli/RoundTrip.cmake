@@ -1,0 +1,67 @@
+# quorlane-skills as a Windows program (under Wine in the cross build), in folders with
+# Chinese names: a dump imported back changes nothing; a diff applied to the untouched
+# archive gives the modded one byte for byte; check reports the generated boards.
+#   cmake -DEMULATOR=... -DSKILLS=... -DSAMPLE=... -DWORK=... -P RoundTrip.cmake
+cmake_minimum_required(VERSION 3.24)
+
+# A path as the program is given it: on Windows through Wine's Z: drive.
+function(program_path out path)
+    if(EMULATOR)
+        set(${out} "Z:${path}" PARENT_SCOPE)
+    else()
+        set(${out} "${path}" PARENT_SCOPE)
+    endif()
+endfunction()
+
+# Output through files: a pipe would wait for whatever Wine starts on the side and
+# keeps running.
+function(run expected)
+    execute_process(COMMAND ${EMULATOR} ${ARGN} RESULT_VARIABLE status
+                    OUTPUT_FILE "${WORK}/run.out" ERROR_FILE "${WORK}/run.err")
+    file(READ "${WORK}/run.out" out)
+    file(READ "${WORK}/run.err" err)
+    if(NOT status EQUAL expected)
+        message(FATAL_ERROR "${ARGN}: exit ${status}, expected ${expected}\n${out}\n${err}")
+    endif()
+endfunction()
+
+function(same_files a b)
+    foreach(name LINKDATA.BIN LINKDATA.IDX)
+        file(SHA256 "${a}/${name}" ha)
+        file(SHA256 "${b}/${name}" hb)
+        if(NOT ha STREQUAL hb)
+            message(FATAL_ERROR "${a}/${name} and ${b}/${name} differ")
+        endif()
+    endforeach()
+endfunction()
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+set(vanilla "${WORK}/原版 存档")
+set(modded "${WORK}/改版")
+set(fresh "${WORK}/新存档")
+# The sample generator takes its arguments in the system's code page on Windows, so it
+# writes into plain names, which then take their Chinese ones.
+foreach(folder vanilla modded fresh)
+    program_path(plain "${WORK}/${folder}")
+    run(0 ${SAMPLE} "${plain}" --officers 45 --seed 3)
+    file(RENAME "${WORK}/${folder}" "${${folder}}")
+    program_path(${folder}_arg "${${folder}}")
+endforeach()
+program_path(work "${WORK}")
+
+run(0 ${SKILLS} dump "${vanilla_arg}" --format csv -o "${work}/导出.csv")
+run(0 ${SKILLS} import "${vanilla_arg}" "${work}/导出.csv")
+run(0 ${SKILLS} dump "${vanilla_arg}" --boards -o "${work}/导出.json")
+run(0 ${SKILLS} import "${vanilla_arg}" "${work}/导出.json")
+same_files("${vanilla}" "${fresh}")
+
+run(0 ${SKILLS} set "${modded_arg}" --officers 0-44 --slot 7 --skill 65)
+run(0 ${SKILLS} set "${modded_arg}" --officers 2 --node 3 --links 255,255,255,255,255,255)
+run(0 ${SKILLS} diff "${vanilla_arg}" "${modded_arg}" -o "${work}/更改.json")
+run(0 ${SKILLS} apply "${fresh_arg}" "${work}/更改.json")
+same_files("${fresh}" "${modded}")
+run(1 ${SKILLS} apply "${fresh_arg}" "${work}/更改.json")
+run(1 ${SKILLS} check "${fresh_arg}")
+run(2 ${SKILLS} dump "${WORK}/没有存档")
+file(REMOVE_RECURSE "${WORK}")

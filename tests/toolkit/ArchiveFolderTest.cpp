@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "archive/ArchiveError.h"
+#include "archive/FileAccess.h"
+#include "core/SampleFixture.h"
+#include "support/FaultyFileAccess.h"
+#include "toolkit/ArchiveFolder.h"
+#include "toolkit/OfficerInterval.h"
+
+namespace quorlane::testing {
+namespace {
+
+std::string messageOf(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const ArchiveError& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+TEST(ArchiveFolderTest, TheEditionInTheFolderIsTakenWhenNoneIsAsked)
+{
+    TempDir dir;
+    EXPECT_EQ(messageOf([&] { LocateArchive(dir.path(), std::nullopt); }),
+              "目录 " + dir.path() + " 中找不到存档（LINKDATA.BIN 或 LINKDATA_T.BIN）。");
+
+    sample::WriteSampleArchive(dir.path(), {Edition::TraditionalChinese, 5, 1});
+    const ArchiveLocation chinese = LocateArchive(dir.path(), std::nullopt);
+    EXPECT_EQ(chinese.edition, Edition::TraditionalChinese);
+    EXPECT_EQ(chinese.dataPath, dir.file("LINKDATA_T.BIN"));
+    EXPECT_EQ(chinese.indexPath, dir.file("LINKDATA_T.IDX"));
+    EXPECT_EQ(messageOf([&] { LocateArchive(dir.path(), Edition::Japanese); }), "找不到 " + dir.file("LINKDATA.BIN") + " ！");
+
+    sample::WriteSampleArchive(dir.path(), {Edition::Japanese, 5, 1});
+    EXPECT_EQ(messageOf([&] { LocateArchive(dir.path(), std::nullopt); }),
+              "目录 " + dir.path() + " 中同时有日文版（LINKDATA.BIN）和繁体中文版（LINKDATA_T.BIN）的存档，"
+              "请用 --edition jp 或 --edition tc 选择其一。");
+    EXPECT_EQ(LocateArchive(dir.path(), Edition::Japanese).edition, Edition::Japanese);
+
+    std::filesystem::remove(std::filesystem::u8path(dir.file("LINKDATA.IDX")));
+    EXPECT_EQ(messageOf([&] { LocateArchive(dir.path(), Edition::Japanese); }), "找不到 " + dir.file("LINKDATA.IDX") + " ！");
+}
+
+TEST(ArchiveFolderTest, AFolderWithAChineseNameIsFound)
+{
+    TempDir dir;
+    const std::string folder = dir.file("模组 存档");
+    sample::WriteSampleArchive(folder, {Edition::Japanese, 7, 2});
+    const ArchiveState state = LoadArchive(LocateArchive(folder, std::nullopt), true);
+    EXPECT_EQ(state.OfficerCount, 7);
+    EXPECT_EQ(state.BoardRecords.size(), 7u);
+}
+
+// When the board table cannot be written after the skill table was, the skill table is
+// put back: the archive holds none of the changes.
+TEST(ArchiveFolderTest, AFailedBoardSaveTakesTheSkillTableBack)
+{
+    SampleArchive archive(sample::SampleOptions{Edition::Japanese, 30, 4});
+    const SampleFiles before = archive.files();
+    ArchiveState state = LoadArchive(LocateArchive(archive.folder(), std::nullopt), true);
+    const SkillArray original = state.SkillRecords;
+
+    // How many writes the skill save makes (unchanged records: the file stays as it is).
+    FaultyFileAccess counting;
+    FileAccess* previous = SetFileAccess(&counting);
+    SaveEdits(original, state, true, false);
+    SetFileAccess(previous);
+    const int skillWrites = counting.count(FileCall::Write);
+    ASSERT_GT(skillWrites, 0);
+    ASSERT_EQ(archive.files(), before);
+
+    state.SkillRecords[3].Slots[3] ^= 0x40;
+    state.BoardRecords[3].Nodes[3].NodeBytes[3] ^= 0x40;
+    for (const bool rollbackFails : {false, true}) {
+        FaultyFileAccess faulty;
+        faulty.failOn(FileCall::Write, skillWrites + 1, std::errc::no_space_on_device);  // the board table's write
+        if (rollbackFails)
+            faulty.failOn(FileCall::Write, skillWrites + 2, std::errc::io_error);  // the first write putting it back
+        previous = SetFileAccess(&faulty);
+        const std::string message = messageOf([&] { SaveEdits(original, state, true, true); });
+        SetFileAccess(previous);
+        if (!rollbackFails) {
+            EXPECT_NE(message.find("\n已写入的武将技能表已恢复原样，存档没有改变。"), std::string::npos) << message;
+            EXPECT_EQ(archive.files(), before);
+        } else {
+            EXPECT_NE(message.find("\n已写入的武将技能表也无法恢复原样："), std::string::npos) << message;
+            EXPECT_NE(archive.files(), before);
+        }
+    }
+}
+
+TEST(OfficerRangeTest, RangesAreReadAndChecked)
+{
+    EXPECT_EQ(ParseOfficerRange("0-40", 41), (OfficerInterval{0, 40}));
+    EXPECT_EQ(ParseOfficerRange("7", 41), (OfficerInterval{7, 7}));
+    EXPECT_EQ(ParseOfficerRange("3-3", 41), (OfficerInterval{3, 3}));
+    for (const char* bad : {"", "-", "3-", "-3", "a", "5-3", "1-2-3", " 1", "1.5", "99999999999"})
+        EXPECT_EQ(messageOf([&] { ParseOfficerRange(bad, 41); }),
+                  std::string("武将范围 “") + bad + "” 无效，应为“编号”或“起始编号-结束编号”，例如 0-40。") << bad;
+    EXPECT_EQ(messageOf([&] { ParseOfficerRange("0-41", 41); }), "武将范围 “0-41” 超出存档的武将编号 0 … 40。");
+}
+
+} // namespace
+} // namespace quorlane::testing
