@@ -34,6 +34,7 @@
 #include "bench/BenchFailures.h"
 #include "toolkit/ArchiveFolder.h"
 #include "toolkit/ChangeSetJson.h"
+#include "toolkit/SessionChanges.h"
 #include "toolkit/TableDump.h"
 #include "toolkit/TableValues.h"
 
@@ -361,8 +362,9 @@ void Diff(benchmark::State& run, const Subjects& s)
     run.counters["output_mib"] = double(outputBytes) / (1 << 20);
 }
 
-// apply DIR CHANGES.json: the change set read, the archive opened with its boards, the
-// changes checked and applied, both tables saved. Runs go forward and back in turn.
+// apply DIR CHANGES.json: the change set read, the archive opened in a session with its
+// boards, the changes checked and applied through it, both tables saved. Runs go forward
+// and back in turn.
 void Apply(benchmark::State& run, const Subjects& s)
 {
     const ArchiveLocation target = LocateArchive(s.targetFolder, Edition::Japanese);
@@ -372,13 +374,12 @@ void Apply(benchmark::State& run, const Subjects& s)
         s.targetIsVanilla = !s.targetIsVanilla;
         return secondsOf([&] {
             const ChangeList set = ReadChangeSetJson(ReadTextFile(file), file);
-            ArchiveState state = LoadArchive(target, set.touchesBoards());
-            CheckChangesFit(state, set);
-            if (!FindConflicts(state, set).empty())
+            EditSession session;
+            OpenInSession(session, target, set.touchesBoards());
+            CheckChangesFit(session.state(), set);
+            if (!FindConflicts(session.state(), set).empty())
                 throw std::runtime_error("conflicts in the benchmark's change set");
-            SkillArray original = state.SkillRecords;
-            ApplyChanges(state, set);
-            SaveEdits(original, state, set.touchesSlots(), set.touchesBoards());
+            ApplyAndWrite(session, set);
             changes = set.changes.size();
         });
     };

@@ -9,6 +9,7 @@
 #include "cli/Console.h"
 #include "toolkit/ArchiveFolder.h"
 #include "toolkit/ChangeTexts.h"
+#include "toolkit/SessionChanges.h"
 #include "toolkit/ToolkitMessages.h"
 
 namespace quorlane::cli {
@@ -54,8 +55,9 @@ void WriteOutput(const std::string& path, const std::vector<std::string>& archiv
     WriteTextFile(path, write);
 }
 
-int ApplyAndSave(ArchiveState& state, const ChangeList& set, bool dryRun, bool force, bool list)
+int ApplyAndSave(EditSession& session, const ChangeList& set, bool dryRun, bool force, bool list)
 {
+    const ArchiveState& state = session.state();
     CheckChangesFit(state, set);
     const std::vector<Conflict> conflicts = FindConflicts(state, set);
     if (list) {
@@ -85,13 +87,7 @@ int ApplyAndSave(ArchiveState& state, const ChangeList& set, bool dryRun, bool f
         FinishStandardOutput();
         return ExitDone;
     }
-    const bool slotsTouched = set.touchesSlots();
-    const bool boardsTouched = set.touchesBoards();
-    SkillArray original;
-    if (slotsTouched && boardsTouched)
-        original = state.SkillRecords;
-    ApplyChanges(state, set);
-    SaveEdits(original, state, slotsTouched, boardsTouched);
+    ApplyAndWrite(session, set);
     PrintLine("已应用 " + counts + (conflicts.empty() ? "" : "，其中 " + std::to_string(conflicts.size()) + " 项冲突按新值写入")
               + "，已写入 " + state.DataPath + "。");
     FinishStandardOutput();

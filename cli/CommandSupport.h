@@ -7,6 +7,7 @@
 
 #include "archive/ArchivePaths.h"
 #include "archive/ArchiveState.h"
+#include "session/EditSession.h"
 #include "toolkit/ChangeList.h"
 #include "toolkit/TextOutput.h"
 
@@ -23,9 +24,10 @@ int NumberOption(const std::string& option, const std::string& text, int low, in
 void WriteOutput(const std::string& path, const std::vector<std::string>& archives,
                  const std::function<void(TextOutput&)>& write);
 
-// Prints the changes (when `list`), checks and applies them to `state`, and writes the
-// archive unless `dryRun`: the shared end of apply, set and import. Conflicts are listed
-// and stop it (ExitFindings) unless `force`.
-int ApplyAndSave(ArchiveState& state, const ChangeList& set, bool dryRun, bool force, bool list);
+// Prints the changes (when `list`), checks them against the session's archive, and
+// unless `dryRun` applies them through the session as one command and writes the
+// archive by its saves, as the windows do: the shared end of apply, set and import.
+// Conflicts are listed and stop it (ExitFindings) unless `force`.
+int ApplyAndSave(EditSession& session, const ChangeList& set, bool dryRun, bool force, bool list);
 
 } // namespace quorlane::cli

@@ -1,6 +1,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "toolkit/ArchiveFolder.h"
+#include "toolkit/SessionChanges.h"
 #include "toolkit/TableValues.h"
 
 namespace quorlane::cli {
@@ -9,9 +10,10 @@ int RunImport(const ImportOptions& options)
 {
     const TableValues values = ReadTableFile(options.edits);
     const ArchiveLocation location = LocateArchive(options.folder, EditionOption(options.edition));
-    ArchiveState state = LoadArchive(location, values.hasBoards);
-    const ChangeList set = ChangesToValues(state, values, location.edition);
-    return ApplyAndSave(state, set, options.dryRun, false, options.dryRun);
+    EditSession session;
+    OpenInSession(session, location, values.hasBoards);
+    const ChangeList set = ChangesToValues(session.state(), values, location.edition);
+    return ApplyAndSave(session, set, options.dryRun, false, options.dryRun);
 }
 
 } // namespace quorlane::cli

@@ -7,6 +7,7 @@
 #include "cli/Commands.h"
 #include "toolkit/ArchiveFolder.h"
 #include "toolkit/OfficerInterval.h"
+#include "toolkit/SessionChanges.h"
 
 namespace quorlane::cli {
 
@@ -62,7 +63,9 @@ int RunSet(const SetOptions& options)
     const int cell = options.cell.empty() ? -1 : NumberOption("--cell", options.cell, 0, GridCells - 1);
 
     const ArchiveLocation location = LocateArchive(options.folder, EditionOption(options.edition));
-    ArchiveState state = LoadArchive(location, node);
+    EditSession session;
+    OpenInSession(session, location, node);
+    const ArchiveState& state = session.state();
     const OfficerInterval range = ParseOfficerRange(options.officers, state.OfficerCount);
 
     ChangeList set;
@@ -88,7 +91,7 @@ int RunSet(const SetOptions& options)
             addChange(set, state, officer, ChangeTarget::Node, nodeNumber, 7, std::uint8_t(cell / GridColumns));
         }
     }
-    return ApplyAndSave(state, set, options.dryRun, false, options.dryRun);
+    return ApplyAndSave(session, set, options.dryRun, false, options.dryRun);
 }
 
 } // namespace quorlane::cli

@@ -57,30 +57,4 @@ ArchiveState LoadArchive(const ArchiveLocation& location, bool boards)
     return state;
 }
 
-void SaveEdits(const SkillArray& originalSkills, const ArchiveState& edited, bool skills, bool boards)
-{
-    if (skills)
-        SaveOfficerSkills(edited);
-    if (!boards)
-        return;
-    try {
-        SaveFile_UI(edited);
-    } catch (const ArchiveError& error) {
-        if (!skills)
-            throw;
-        try {
-            ArchiveState before;
-            before.DataPath = edited.DataPath;
-            before.IndexPath = edited.IndexPath;
-            before.OfficerCount = edited.OfficerCount;
-            before.Locators = edited.Locators;
-            before.SkillRecords = originalSkills;
-            SaveOfficerSkills(before);
-        } catch (const ArchiveError& rollback) {
-            throw ArchiveError(msg::SaveNotRolledBack(error.what(), rollback.what()));
-        }
-        throw ArchiveError(msg::SaveRolledBack(error.what()));
-    }
-}
-
 } // namespace quorlane

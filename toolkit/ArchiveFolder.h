@@ -24,13 +24,6 @@ ArchiveLocation LocateArchive(const std::string& folder, std::optional<Edition> 
 // `boards` also locates and loads the board table. Errors are the core's.
 ArchiveState LoadArchive(const ArchiveLocation& location, bool boards);
 
-// Writes the edited state: the skill table when `skills`, then the board table when
-// `boards`, each by the core's own save. When the board table cannot be written after
-// the skill table was, the skill records as they were (`originalSkills`, as loaded) are
-// written back, so that the archive holds all of the changes or none; the error says
-// which. Throws ArchiveError.
-void SaveEdits(const SkillArray& originalSkills, const ArchiveState& edited, bool skills, bool boards);
-
 // Whether a file exists at a UTF-8 path.
 bool FileExists(const std::string& utf8Path);
 

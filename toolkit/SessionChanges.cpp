@@ -2,7 +2,11 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <utility>
+
+#include "archive/ArchiveError.h"
+#include "toolkit/ToolkitMessages.h"
 
 namespace quorlane {
 
@@ -25,6 +29,40 @@ ChangeSet SessionChangesOf(const ArchiveState& state, const ChangeList& list)
         changes.nodeChanges[found->second].node.NodeBytes[change.byte] = change.newValue;
     }
     return changes;
+}
+
+void OpenInSession(EditSession& session, const ArchiveLocation& location, bool boards)
+{
+    session.sizeIndexEntries();
+    session.open(location.dataPath, location.indexPath);
+    if (boards)
+        session.reloadBoards();
+}
+
+void ApplyAndWrite(EditSession& session, const ChangeList& list)
+{
+    const std::unique_ptr<SessionCommand> command = session.applyChanges(SessionChangesOf(session.state(), list));
+    if (!command)
+        return;
+    command->redo();
+    const bool skills = list.touchesSlots();
+    if (skills)
+        session.saveSkills();
+    if (!list.touchesBoards())
+        return;
+    try {
+        session.saveBoards();
+    } catch (const ArchiveError& error) {
+        if (!skills)
+            throw;
+        try {
+            command->undo();
+            session.saveSkills();
+        } catch (const ArchiveError& rollback) {
+            throw ArchiveError(toolkit_messages::SaveNotRolledBack(error.what(), rollback.what()));
+        }
+        throw ArchiveError(toolkit_messages::SaveRolledBack(error.what()));
+    }
 }
 
 } // namespace quorlane

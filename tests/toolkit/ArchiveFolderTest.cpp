@@ -6,6 +6,7 @@
 #include "support/FaultyFileAccess.h"
 #include "toolkit/ArchiveFolder.h"
 #include "toolkit/OfficerInterval.h"
+#include "toolkit/SessionChanges.h"
 
 namespace quorlane::testing {
 namespace {
@@ -59,27 +60,36 @@ TEST(ArchiveFolderTest, AFailedBoardSaveTakesTheSkillTableBack)
 {
     SampleArchive archive(sample::SampleOptions{Edition::Japanese, 30, 4});
     const SampleFiles before = archive.files();
-    ArchiveState state = LoadArchive(LocateArchive(archive.folder(), std::nullopt), true);
-    const SkillArray original = state.SkillRecords;
+    const ArchiveLocation location = LocateArchive(archive.folder(), std::nullopt);
 
     // How many writes the skill save makes (unchanged records: the file stays as it is).
-    FaultyFileAccess counting;
-    FileAccess* previous = SetFileAccess(&counting);
-    SaveEdits(original, state, true, false);
-    SetFileAccess(previous);
-    const int skillWrites = counting.count(FileCall::Write);
+    int skillWrites = 0;
+    {
+        EditSession session;
+        OpenInSession(session, location, true);
+        FaultyFileAccess counting;
+        FileAccess* previous = SetFileAccess(&counting);
+        session.saveSkills();
+        SetFileAccess(previous);
+        skillWrites = counting.count(FileCall::Write);
+    }
     ASSERT_GT(skillWrites, 0);
     ASSERT_EQ(archive.files(), before);
 
-    state.SkillRecords[3].Slots[3] ^= 0x40;
-    state.BoardRecords[3].Nodes[3].NodeBytes[3] ^= 0x40;
     for (const bool rollbackFails : {false, true}) {
+        EditSession session;
+        OpenInSession(session, location, true);
+        const ArchiveState& state = session.state();
+        ChangeList set;
+        set.changes = {{3, ChangeTarget::Slot, 3, 0, state.SkillRecords[3].Slots[3], std::uint8_t(state.SkillRecords[3].Slots[3] ^ 0x40), 0},
+                       {3, ChangeTarget::Node, 3, 3, state.BoardRecords[3].Nodes[3].NodeBytes[3],
+                        std::uint8_t(state.BoardRecords[3].Nodes[3].NodeBytes[3] ^ 0x40), 0}};
         FaultyFileAccess faulty;
         faulty.failOn(FileCall::Write, skillWrites + 1, std::errc::no_space_on_device);  // the board table's write
         if (rollbackFails)
             faulty.failOn(FileCall::Write, skillWrites + 2, std::errc::io_error);  // the first write putting it back
-        previous = SetFileAccess(&faulty);
-        const std::string message = messageOf([&] { SaveEdits(original, state, true, true); });
+        FileAccess* previous = SetFileAccess(&faulty);
+        const std::string message = messageOf([&] { ApplyAndWrite(session, set); });
         SetFileAccess(previous);
         if (!rollbackFails) {
             EXPECT_NE(message.find("\n已写入的武将技能表已恢复原样，存档没有改变。"), std::string::npos) << message;
@@ -89,6 +99,38 @@ TEST(ArchiveFolderTest, AFailedBoardSaveTakesTheSkillTableBack)
             EXPECT_NE(archive.files(), before);
         }
     }
+}
+
+// A change set goes to the session as whole nodes: the byte changes of a node gathered
+// onto what the archive holds, a later change of a byte winning.
+TEST(ArchiveFolderTest, NodeBytesAreGatheredIntoWholeNodes)
+{
+    SampleArchive archive(sample::SampleOptions{Edition::Japanese, 10, 4});
+    EditSession session;
+    OpenInSession(session, LocateArchive(archive.folder(), std::nullopt), true);
+    const ArchiveState& state = session.state();
+    ChangeList set;
+    set.changes = {{2, ChangeTarget::Node, 5, 6, 0, 9, 0},
+                   {2, ChangeTarget::Slot, 5, 0, 0, 40, 0},
+                   {2, ChangeTarget::Node, 5, 0, 0, 3, 0},
+                   {2, ChangeTarget::Node, 5, 6, 0, 11, 0},
+                   {4, ChangeTarget::Node, 0, 7, 0, 1, 0}};
+    const ChangeSet changes = SessionChangesOf(state, set);
+    ASSERT_EQ(changes.slotChanges.size(), 1u);
+    EXPECT_EQ(changes.slotChanges[0].officer, 2);
+    EXPECT_EQ(changes.slotChanges[0].slot, 5);
+    EXPECT_EQ(changes.slotChanges[0].value, 40);
+    ASSERT_EQ(changes.nodeChanges.size(), 2u);
+    BoardNode expected = state.BoardRecords[2].Nodes[5];
+    expected.NodeBytes[0] = 3;
+    expected.NodeBytes[6] = 11;
+    EXPECT_EQ(changes.nodeChanges[0].officer, 2);
+    EXPECT_EQ(changes.nodeChanges[0].slot, 5);
+    EXPECT_TRUE(changes.nodeChanges[0].node == expected);
+    expected = state.BoardRecords[4].Nodes[0];
+    expected.NodeBytes[7] = 1;
+    EXPECT_EQ(changes.nodeChanges[1].officer, 4);
+    EXPECT_TRUE(changes.nodeChanges[1].node == expected);
 }
 
 TEST(OfficerRangeTest, RangesAreReadAndChecked)
