@@ -21,6 +21,7 @@
 #include "support/RightClickMenu.h"
 #include "support/SampleFolder.h"
 #include "support/SessionEdits.h"
+#include "tests/support/FaultyFileAccess.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/ArchiveFolder.h"
 #include "toolkit/ChangeSetJson.h"
@@ -83,6 +84,7 @@ private slots:
     void applyListsEveryChangeAndAppliesOnlyWhenAsked();
     void conflictsHoldTheApplyButtonUntilForced();
     void anAppliedChangeSetIsOneUndoStep();
+    void aFailedBoardWriteAppliesNothing();
 };
 
 void ChangeSetActionsTest::theMenuHasTheThreeCommandsOnceAnArchiveIsOpen()
@@ -339,6 +341,47 @@ void ChangeSetActionsTest::anAppliedChangeSetIsOneUndoStep()
     // The step is the slots': the node byte stays in the board table it was written to.
     QCOMPARE(state.SkillRecords[8].Slots[10], std::uint8_t{65});
     QVERIFY(testing::ReadWholeFile(layout.dataPath) == written);
+}
+
+void ChangeSetActionsTest::aFailedBoardWriteAppliesNothing()
+{
+    SampleFolder folder;
+    const sample::SampleLayout layout = folder.write(Edition::Japanese, 30);
+    const testing::Bytes dataBefore = testing::ReadWholeFile(layout.dataPath);
+    MessageRecorder messages;
+    EditSession session;
+    const ArchiveState& state = session.state();
+    frmMain window(session);
+    window.cmdOpen_Click();
+    const QString cellBefore = window.officerList()->index(5, OfficerListModel::SlotColumn(3)).data().toString();
+    const ArchiveState onDisk = LoadArchive({Edition::Japanese, layout.dataPath, layout.indexPath}, true);
+    const std::uint8_t slotBefore = onDisk.SkillRecords[5].Slots[3];
+    const std::uint8_t x = onDisk.BoardRecords[6].Nodes[2].NodeBytes[6];
+
+    ChangeList set;
+    set.changes = {{5, ChangeTarget::Slot, 3, 0, slotBefore, std::uint8_t(slotBefore == 65 ? 0 : 65), 0},
+                   {6, ChangeTarget::Node, 2, 6, x, std::uint8_t(x == 19 ? 0 : 19), 0}};
+    const std::string changes = folder.path("changes.json");
+    WriteTextFile(changes, [&](TextOutput& out) { WriteChangeSetJson(out, set); });
+    PathAnswers answers({{PathPurpose::OpenChangeSet, q(changes)}});
+
+    // The board table's write is the command's only write.
+    testing::FaultyFileAccess faulty;
+    faulty.failOn(testing::FileCall::Write, 1, std::errc::no_space_on_device);
+    ModalAnswerer apply([](QWidget* modal) { qobject_cast<ChangeSetDialog*>(modal)->cmdApply->click(); });
+    {
+        const testing::ScopedFileAccess installed(faulty);
+        ApplyChangeSet(window);
+    }
+    QVERIFY(apply.answered());
+    QCOMPARE(messages.messages().size(), std::size_t{1});
+    QCOMPARE(messages.messages().front().icon, MessageIcon::Error);
+    QCOMPARE(messages.messages().front().title, QStringLiteral("应用更改集"));
+    QVERIFY(testing::ReadWholeFile(layout.dataPath) == dataBefore);
+    QCOMPARE(state.SkillRecords[5].Slots[3], slotBefore);
+    QCOMPARE(state.BoardRecords[6].Nodes[2].NodeBytes[6], x);
+    QCOMPARE(window.officerList()->index(5, OfficerListModel::SlotColumn(3)).data().toString(), cellBefore);
+    QVERIFY(!window.skillHistory().canUndo());
 }
 
 QTEST_MAIN(ChangeSetActionsTest)
