@@ -16,6 +16,7 @@
 #include "app/modMain.h"
 #include "archive/ArchiveError.h"
 #include "archive/BoardTable.h"
+#include "editors/BoardTree.h"
 #include "editors/FormKeys.h"
 #include "editors/frmEdit2A.h"
 #include "names/EntryTexts.h"
@@ -68,6 +69,7 @@ frmSkillTreeUI::frmSkillTreeUI(ArchiveState& state, std::int32_t officer, QWidge
     SetWindowIcons(this, "QRN", true);
     CreateCells();
     ShowSkill();
+    tree_ = new BoardTree(*this, state_);
 }
 
 void frmSkillTreeUI::showEvent(QShowEvent* event)
@@ -183,6 +185,17 @@ void frmSkillTreeUI::ShowSkill()
         lbl[n]->setText(caption);
         setCellDrawn(n, true);
     }
+    if (tree_ != nullptr)
+        tree_->refresh();
+}
+
+void frmSkillTreeUI::moveSlotToCell(int slot, int cell)
+{
+    const CellXY at = CellPosition(cell);
+    BoardNode& node = state_.BoardRecords[static_cast<std::size_t>(lID)].Nodes[static_cast<std::size_t>(slot)];
+    node.NodeBytes[6] = static_cast<std::uint8_t>(at.X);
+    node.NodeBytes[7] = static_cast<std::uint8_t>(at.Y);
+    ShowSkill();
 }
 
 void frmSkillTreeUI::cmdSave_Click()

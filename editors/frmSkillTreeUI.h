@@ -14,6 +14,8 @@ class QPushButton;
 
 namespace quorlane {
 
+class BoardTree;
+
 // The skill board window: one officer's 49 slots drawn on the 20 x 8 grid, each in the
 // cell its node names. A click on a drawn cell opens the node editor on that slot, a click
 // on an empty cell opens it to move another slot there. Its save writes the board table
@@ -31,6 +33,13 @@ public:
 
     // Redraws all 160 cells and CellSlot for officer lID from the records in memory.
     void ShowSkill();
+
+    // Puts slot `slot` into cell `cell` (0..159): only the node's X and Y change, then
+    // ShowSkill redraws. A drag of a drawn cell onto an empty one ends here.
+    void moveSlotToCell(int slot, int cell);
+
+    // The links, marks, pointer and menu of the board (made by the load).
+    BoardTree* tree() const { return tree_; }
 
     // The slot drawn in each cell, -1 for an empty cell; rebuilt by every ShowSkill.
     const std::array<std::int32_t, BoardCellCount>& CellSlot() const { return cellSlot_; }
@@ -59,6 +68,7 @@ private:
     ArchiveState& state_;
     std::array<std::int32_t, BoardCellCount> cellSlot_{};
     bool centred_ = false;
+    BoardTree* tree_ = nullptr;
 };
 
 } // namespace quorlane
