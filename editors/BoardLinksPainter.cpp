@@ -27,7 +27,54 @@ QPointF cellEntry(const QPointF& from, const QPointF& to)
     return to - d * std::min(back, 1.0);
 }
 
-void paintLine(QPainter& painter, const GridPixels& grid, const BoardLine& line, bool strong)
+// The part of the segment from a to b, as parameters 0..1, that lies inside `box`;
+// empty (first > second) when none does.
+std::pair<double, double> insideOf(const QPointF& a, const QPointF& b, const QRectF& box)
+{
+    double t0 = 0;
+    double t1 = 1;
+    const QPointF d = b - a;
+    const double p[] = {-d.x(), d.x(), -d.y(), d.y()};
+    const double q[] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(), box.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return {1, 0};
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    return {t0, t1};
+}
+
+// The pieces of the segment from a to b that no box covers.
+void addVisiblePieces(QVector<QLineF>& pieces, const QPointF& a, const QPointF& b, const std::vector<QRectF>& covers)
+{
+    std::vector<std::pair<double, double>> hidden;
+    for (const QRectF& box : covers) {
+        const auto inside = insideOf(a, b, box);
+        if (inside.first < inside.second)
+            hidden.push_back(inside);
+    }
+    std::sort(hidden.begin(), hidden.end());
+    const QPointF d = b - a;
+    const double minimum = 0.5 / std::max(1.0, std::hypot(d.x(), d.y()));  // half a pixel
+    double from = 0;
+    for (const auto& [hiddenFrom, hiddenTo] : hidden) {
+        if (hiddenFrom - from > minimum)
+            pieces.append(QLineF(a + d * from, a + d * hiddenFrom));
+        from = std::max(from, hiddenTo);
+    }
+    if (1 - from > minimum)
+        pieces.append(QLineF(a + d * from, b));
+}
+
+void addLine(LineDrawing::Batch& batch, const GridPixels& grid, const BoardLine& line, double head,
+             const std::vector<QRectF>& covers)
 {
     QPointF start = grid.at(line.start);
     QPointF end = grid.at(line.end);
@@ -42,50 +89,62 @@ void paintLine(QPainter& painter, const GridPixels& grid, const BoardLine& line,
         end += right * ReverseOffset;
     }
     const QPointF tip = line.endAtEdge ? end : cellEntry(start, end);
+    addVisiblePieces(batch.shafts, start, tip - unit * (head * 0.6), covers);
 
-    const QColor colour = line.mutual ? (strong ? linkcolours::AgreeingStrong : linkcolours::Agreeing)
-                                      : (strong ? linkcolours::OneSidedStrong : linkcolours::OneSided);
-    QPen pen(colour, strong ? 2.6 : 1.4);
-    pen.setCapStyle(Qt::FlatCap);
-    if (!line.mutual)
-        pen.setStyle(Qt::DashLine);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    const double head = strong ? 10.0 : 8.0;
-    painter.drawLine(start, tip - unit * (head * 0.6));
-
-    // The arrow head, solid even on a dashed line.
     const QPointF across(-unit.y() * head * 0.45, unit.x() * head * 0.45);
     const QPointF back = tip - unit * head;
-    QPainterPath arrow;
-    arrow.moveTo(tip);
-    arrow.lineTo(back + across);
-    arrow.lineTo(back - across);
-    arrow.closeSubpath();
-    painter.fillPath(arrow, colour);
+    batch.heads.moveTo(tip);
+    batch.heads.lineTo(back + across);
+    batch.heads.lineTo(back - across);
+    batch.heads.closeSubpath();
+    if (line.startAtEdge)
+        batch.edgeMarks.append(start);
+    if (line.endAtEdge)
+        batch.edgeMarks.append(end);
+}
 
+void paintBatch(QPainter& painter, const LineDrawing::Batch& batch, const QColor& colour, double width,
+                Qt::PenStyle style)
+{
+    if (batch.heads.isEmpty())
+        return;
+    painter.setPen(QPen(colour, width, style, Qt::FlatCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawLines(batch.shafts);
+    painter.fillPath(batch.heads, colour);  // solid even on a dashed line
     painter.setPen(QPen(colour.darker(130), 1.0));
     painter.setBrush(QColor(255, 255, 255));
-    for (const auto& [atEdge, point] : {std::pair{line.startAtEdge, start}, std::pair{line.endAtEdge, end}})
-        if (atEdge)
-            painter.drawEllipse(point, EdgeMarkRadius, EdgeMarkRadius);
+    for (const QPointF& mark : batch.edgeMarks)
+        painter.drawEllipse(mark, EdgeMarkRadius, EdgeMarkRadius);
 }
 
 } // namespace
 
-void PaintBoardLines(QPainter& painter, const GridPixels& grid, const std::vector<BoardLine>& lines,
-                     int strongSlot)
+LineDrawing::LineDrawing(const GridPixels& grid, const std::vector<BoardLine>& lines, bool strong,
+                         const std::vector<QRectF>& covers)
+    : strong_(strong)
 {
+    const double head = strong ? 10.0 : 8.0;
+    for (const BoardLine& line : lines)
+        addLine(line.mutual ? agreeing_ : oneSided_, grid, line, head, covers);
+}
+
+void LineDrawing::paint(QPainter& painter) const
+{
+    // A plain line one pixel wide takes the painter's quick way for thin lines.
+    const double width = strong_ ? 2.4 : 1.0;
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const auto isStrong = [strongSlot](const BoardLine& line) {
-        return strongSlot >= 0 && (line.from == strongSlot || line.to == strongSlot);
-    };
-    for (const BoardLine& line : lines)
-        if (!isStrong(line))
-            paintLine(painter, grid, line, false);
-    for (const BoardLine& line : lines)
-        if (isStrong(line))
-            paintLine(painter, grid, line, true);
+    paintBatch(painter, agreeing_, strong_ ? linkcolours::AgreeingStrong : linkcolours::Agreeing, width,
+               Qt::SolidLine);
+    paintBatch(painter, oneSided_, strong_ ? linkcolours::OneSidedStrong : linkcolours::OneSided, width,
+               Qt::DashLine);
+}
+
+QRect LinePixels(const GridPixels& grid, const BoardLine& line)
+{
+    const QRectF ends = QRectF(grid.at(line.start), grid.at(line.end)).normalized();
+    const int margin = 8;  // the arrow head, an edge mark, a line offset beside its reverse
+    return ends.toAlignedRect().adjusted(-margin, -margin, margin, margin);
 }
 
 BoardLinksPainter::BoardLinksPainter(const GridPixels& grid, QWidget* board) : QWidget(board), grid_(grid)
@@ -95,9 +154,13 @@ BoardLinksPainter::BoardLinksPainter(const GridPixels& grid, QWidget* board) : Q
     setFocusPolicy(Qt::NoFocus);
 }
 
-void BoardLinksPainter::setLines(std::vector<BoardLine> lines)
+void BoardLinksPainter::setLines(std::vector<BoardLine> lines, std::vector<QRectF> covers)
 {
     lines_ = std::move(lines);
+    covers_ = std::move(covers);
+    plain_ = LineDrawing(grid_, lines_, false, covers_);
+    strongLines_ = linesOf(strongSlot_);
+    strong_ = LineDrawing(grid_, strongLines_, true, covers_);
     update();
 }
 
@@ -105,14 +168,35 @@ void BoardLinksPainter::setStrongSlot(int slot)
 {
     if (slot == strongSlot_)
         return;
+    const QRect before = pixelsOf(strongLines_);
     strongSlot_ = slot;
-    update();
+    strongLines_ = linesOf(slot);
+    strong_ = LineDrawing(grid_, strongLines_, true, covers_);
+    update(before | pixelsOf(strongLines_));
+}
+
+std::vector<BoardLine> BoardLinksPainter::linesOf(int slot) const
+{
+    std::vector<BoardLine> found;
+    if (slot >= 0)
+        std::copy_if(lines_.begin(), lines_.end(), std::back_inserter(found),
+                     [slot](const BoardLine& line) { return line.from == slot || line.to == slot; });
+    return found;
+}
+
+QRect BoardLinksPainter::pixelsOf(const std::vector<BoardLine>& lines) const
+{
+    QRect covered;
+    for (const BoardLine& line : lines)
+        covered |= LinePixels(grid_, line);
+    return covered;
 }
 
 void BoardLinksPainter::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    PaintBoardLines(painter, grid_, lines_, strongSlot_);
+    plain_.paint(painter);
+    strong_.paint(painter);  // over the plain lines, which they cover
 }
 
 } // namespace quorlane

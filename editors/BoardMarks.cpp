@@ -41,19 +41,30 @@ void BoardMarks::setFaultCells(std::vector<int> cells)
     update();
 }
 
+// Only the cells whose frames come or go are drawn again.
 void BoardMarks::setNeighbourCells(std::vector<int> required, std::vector<int> unlocked)
 {
+    if (required == required_ && unlocked == unlocked_)
+        return;
+    QRegion changed;
+    for (const std::vector<int>* cells : {&required_, &unlocked_, &required, &unlocked})
+        for (const int cell : *cells)
+            changed += cellPixels(cell);
     required_ = std::move(required);
     unlocked_ = std::move(unlocked);
-    update();
+    update(changed);
 }
 
 void BoardMarks::setDropCell(int cell)
 {
     if (cell == dropCell_)
         return;
+    QRegion changed;
+    for (const int n : {dropCell_, cell})
+        if (n >= 0)
+            changed += cellPixels(n);
     dropCell_ = cell;
-    update();
+    update(changed);
 }
 
 void BoardMarks::paintEvent(QPaintEvent*)

@@ -82,7 +82,11 @@ void BoardTree::refresh()
 {
     const OfficerBoard& board = state_.BoardRecords[std::size_t(board_.lID)];
     const OfficerSkills& skills = state_.SkillRecords[std::size_t(board_.lID)];
-    links_->setLines(BoardLines(board));
+    std::vector<QRectF> covers;  // the drawn cells, opaque over the lines, less a pixel's margin
+    for (int n = 0; n < BoardCellCount; ++n)
+        if (board_.CellSlot()[std::size_t(n)] >= 0)
+            covers.push_back(QRectF(board_.lbl[std::size_t(n)]->geometry()).adjusted(1, 1, -1, -1));
+    links_->setLines(BoardLines(board), std::move(covers));
 
     const std::vector<BoardFault> faults = FindBoardFaults(board, &skills);
     std::vector<int> faultCells;
