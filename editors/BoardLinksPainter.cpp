@@ -159,6 +159,7 @@ void BoardLinksPainter::setLines(std::vector<BoardLine> lines, std::vector<QRect
     lines_ = std::move(lines);
     covers_ = std::move(covers);
     plain_ = LineDrawing(grid_, lines_, false, covers_);
+    picture_ = QImage();
     strongLines_ = linesOf(strongSlot_);
     strong_ = LineDrawing(grid_, strongLines_, true, covers_);
     update();
@@ -192,10 +193,30 @@ QRect BoardLinksPainter::pixelsOf(const std::vector<BoardLine>& lines) const
     return covered;
 }
 
-void BoardLinksPainter::paintEvent(QPaintEvent*)
+void BoardLinksPainter::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    plain_.paint(painter);
+    if (drawDirectly_) {
+        plain_.paint(painter);
+    } else {
+        // The cells over the layer leave it a region of many rectangles, through which
+        // every pixel of a line would be clipped one by one; the lines are drawn once
+        // into a picture without them, and copied rectangle by rectangle.
+        const qreal ratio = devicePixelRatioF();
+        if (picture_.isNull() || picture_.devicePixelRatio() != ratio || picture_.size() != size() * ratio) {
+            picture_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            picture_.setDevicePixelRatio(ratio);
+            picture_.fill(Qt::transparent);
+            QPainter onPicture(&picture_);
+            plain_.paint(onPicture);
+        }
+        for (const QRect& area : event->region()) {
+            painter.setClipRect(area);
+            painter.drawImage(area.topLeft(), picture_,
+                              QRect((QPointF(area.topLeft()) * ratio).toPoint(), area.size() * ratio));
+        }
+        painter.setClipping(false);
+    }
     strong_.paint(painter);  // over the plain lines, which they cover
 }
 

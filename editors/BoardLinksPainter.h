@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QColor>
+#include <QImage>
 #include <QLineF>
 #include <QPainterPath>
 #include <QPointF>
@@ -79,6 +80,10 @@ public:
     void setStrongSlot(int slot);  // -1 for none
     const std::vector<BoardLine>& lines() const { return lines_; }
 
+    // Draws the lines themselves rather than the picture kept of them at the screen's
+    // resolution: for a paint at another resolution (an exported image).
+    void setDrawDirectly(bool direct) { drawDirectly_ = direct; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -92,6 +97,8 @@ private:
     std::vector<QRectF> covers_;
     LineDrawing plain_;
     LineDrawing strong_;
+    QImage picture_;  // the plain lines as drawn; null once they change
+    bool drawDirectly_ = false;
     int strongSlot_ = -1;
 };
 

@@ -121,11 +121,13 @@ QImage BoardTree::renderImage(qreal scale)
     showEmphasis();
     marks_->setDropCell(-1);
 
+    links_->setDrawDirectly(true);
     const QRect area = gridArea();
     QImage image(area.size() * scale, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(board_.palette().color(QPalette::Window));
     board_.render(&image, QPoint(), QRegion(area), QWidget::DrawChildren);
+    links_->setDrawDirectly(false);
 
     hoveredCell_ = hovered;
     showEmphasis();
