@@ -173,10 +173,14 @@ int BoardTree::cellAt(const QPoint& boardPoint) const
 
 bool BoardTree::eventFilter(QObject* watched, QEvent* event)
 {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Enter && type != QEvent::Leave && type != QEvent::MouseButtonPress
+        && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
     const int cell = cellOf(watched);
     if (cell < 0)
         return false;
-    switch (event->type()) {
+    switch (type) {
     case QEvent::Enter:
         setHoveredCell(cell);
         return false;
