@@ -3,7 +3,6 @@
 // emphasis, the fault marks, a drag that moves a slot, and the picture it exports.
 #include <QCheckBox>
 #include <QContextMenuEvent>
-#include <QEnterEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -238,8 +237,10 @@ void BoardTreeTest::aPointedCellLightsItsLinksAndNeighbours()
     QVERIFY(!drawnIn(image, across(between20And3, true, 0), linkcolours::AgreeingStrong));
     QVERIFY(!near(image.pixelColor(frameOf(8)), markcolours::Required));
 
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), board.lbl[4]->mapToGlobal(QPointF(5, 5)));
-    QApplication::sendEvent(board.lbl[4], &enter);
+    // The pointer moves over cell 8 (slot 3), then onto cell 4 (slot 20).
+    QTest::mouseMove(board.lbl[8], QPoint(10, 10));
+    QCOMPARE(board.tree()->hoveredCell(), 8);
+    QTest::mouseMove(board.lbl[4], QPoint(10, 10));
     QCOMPARE(board.tree()->hoveredCell(), 4);
     image = board.grab().toImage();
     QVERIFY(drawnIn(image, across(between20And3, true, 0), linkcolours::AgreeingStrong));
@@ -249,8 +250,7 @@ void BoardTreeTest::aPointedCellLightsItsLinksAndNeighbours()
     QVERIFY(!near(image.pixelColor(frameOf(110)), markcolours::Required));
     QVERIFY(!near(image.pixelColor(frameOf(110)), markcolours::Unlocked));
 
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(board.lbl[4], &leave);
+    QTest::mouseMove(&board, QPoint(2, 2));  // off the grid
     QCOMPARE(board.tree()->hoveredCell(), -1);
     image = board.grab().toImage();
     QVERIFY(!drawnIn(image, across(between20And3, true, 0), linkcolours::AgreeingStrong));
