@@ -148,6 +148,9 @@ void BoardTreeTest::linesAppearAndDisappearWithTheCheckBox()
 {
     SampleBoards sample;
     layOutTree(sample);
+    place(sample.board(0), 47, 170);  // X 10, Y 8: drawn nowhere, unlocked by 46
+    sample.node(0, 46).NodeBytes[3] = 47;
+    sample.node(0, 47).NodeBytes[0] = 46;
     frmSkillTreeUI board(sample.state, 0);
     board.show();
     QCheckBox* check = board.findChild<QCheckBox*>(QStringLiteral("chkShowLinks"));
@@ -166,6 +169,9 @@ void BoardTreeTest::linesAppearAndDisappearWithTheCheckBox()
     QVERIFY(drawnIn(image, across(agreeing, true), linkcolours::Agreeing));
     QVERIFY(!drawnIn(image, across(agreeing, true), linkcolours::OneSided));
     QVERIFY(drawnIn(image, across(oneSided, false), linkcolours::OneSided));
+    // The line to 47 ends at the grid's bottom edge below column 10, with a mark.
+    const QRect edgeMark(QPoint(GridX + Pitch * 10 + Pitch / 2 - 5, GridY + Pitch * 8 - 5), QSize(11, 11));
+    QVERIFY(drawnIn(image, edgeMark, linkcolours::Agreeing.darker(130)));
 
     QTest::mouseClick(check, Qt::LeftButton);
     QVERIFY(!check->isChecked());
@@ -174,6 +180,7 @@ void BoardTreeTest::linesAppearAndDisappearWithTheCheckBox()
         QCOMPARE(image.pixelColor(agreeing + QPoint(0, dy)), empty);
         QCOMPARE(image.pixelColor(oneSided + QPoint(dy, 0)), empty);
     }
+    QVERIFY(!drawnIn(image, edgeMark, linkcolours::Agreeing.darker(130)));
 
     QTest::mouseClick(check, Qt::LeftButton);
     QVERIFY(drawnIn(board.grab().toImage(), across(agreeing, true), linkcolours::Agreeing));
