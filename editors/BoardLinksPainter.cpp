@@ -159,6 +159,7 @@ void BoardLinksPainter::setLines(std::vector<BoardLine> lines, std::vector<QRect
     lines_ = std::move(lines);
     covers_ = std::move(covers);
     plain_ = LineDrawing(grid_, lines_, false, covers_);
+    linesArea_ = pixelsOf(lines_);
     picture_ = QImage();
     strongLines_ = linesOf(strongSlot_);
     strong_ = LineDrawing(grid_, strongLines_, true, covers_);
@@ -210,7 +211,10 @@ void BoardLinksPainter::paintEvent(QPaintEvent* event)
             QPainter onPicture(&picture_);
             plain_.paint(onPicture);
         }
-        for (const QRect& area : event->region()) {
+        for (const QRect& gap : event->region()) {
+            const QRect area = gap & linesArea_;
+            if (area.isEmpty())
+                continue;
             painter.setClipRect(area);
             painter.drawImage(area.topLeft(), picture_,
                               QRect((QPointF(area.topLeft()) * ratio).toPoint(), area.size() * ratio));

@@ -97,7 +97,8 @@ private:
     std::vector<QRectF> covers_;
     LineDrawing plain_;
     LineDrawing strong_;
-    QImage picture_;  // the plain lines as drawn; null once they change
+    QRect linesArea_;  // where the plain lines lie
+    QImage picture_;   // the plain lines as drawn; null once they change
     bool drawDirectly_ = false;
     int strongSlot_ = -1;
 };
