@@ -17,6 +17,7 @@
 #include "app/modMain.h"
 #include "archive/ArchiveError.h"
 #include "editors/BoardMenu.h"
+#include "editors/BoardTree.h"
 #include "editors/FormKeys.h"
 #include "editors/frmEdit2A.h"
 #include "names/EntryTexts.h"
@@ -92,6 +93,7 @@ frmSkillTreeUI::frmSkillTreeUI(EditSession& session, std::int32_t officer, QWidg
     });
     menu_ = new BoardMenu(*this, *history_);
     AddUndoKeys(*this, *history_);
+    tree_ = new BoardTree(*this, session_.state());
 
     // Return presses the button with the focus: only a deliberate choice saves.
     cmdCancel->setFocus();
@@ -212,6 +214,21 @@ void frmSkillTreeUI::ShowSkill()
         caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         lbl[n]->setText(caption);
         setCellDrawn(n, true);
+    }
+    if (tree_ != nullptr)
+        tree_->refresh();
+}
+
+void frmSkillTreeUI::moveSlotToCell(int slot, int cell)
+{
+    // One undo step; the board redraws from the session's notice.
+    const CellXY at = CellPosition(cell);
+    try {
+        PushEdit(*history_, session_.moveNode(lID, slot, static_cast<std::uint8_t>(at.X),
+                                              static_cast<std::uint8_t>(at.Y)));
+    } catch (const ArchiveError& error) {
+        ShowMessage(this, QString::fromStdString(error.what()), QStringLiteral("编辑错误"),
+                    MessageIcon::Error);
     }
 }
 
