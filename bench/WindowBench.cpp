@@ -5,6 +5,7 @@
 // the command leaves behind (postponed layouts, the update it asked for) are delivered
 // until the paint has happened, and a modal window counts as drawn once the pass that
 // paints it and all its controls is over (WindowProbes.h).
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <map>
@@ -392,6 +393,34 @@ void BoardHover(benchmark::State& run, std::int32_t officers)
     });
 }
 
+// A slot dragged onto an empty cell (the step the drag's release pushes, outside the
+// time) and taken back by the board's Ctrl+Z: from the undo to the window drawn again,
+// its lines and texts worked out afresh from the session's notice.
+void BoardDragUndo(benchmark::State& run, std::int32_t officers)
+{
+    OpenedWindow& opened = openedWindow(officers);
+    EditSession& session = opened.session();
+    session.reloadBoards();
+    frmSkillTreeUI board(session, 0, &opened.window());
+    board.show();
+    QApplication::processEvents();
+    QAction* undo = board.findChild<QAction*>(QStringLiteral("undoKeys"));
+    const PaintCounter painted(board);
+    runSteps(run, [&] {
+        const auto& cells = board.CellSlot();
+        const auto drawn = std::find_if(cells.begin(), cells.end(), [](std::int32_t s) { return s >= 0; });
+        const auto empty = std::find(cells.begin(), cells.end(), -1);
+        if (drawn == cells.end() || empty == cells.end() || undo == nullptr)
+            return -1.0;
+        board.moveSlotToCell(*drawn, int(empty - cells.begin()));
+        QApplication::processEvents();
+        const int before = painted.count();
+        const auto start = Clock::now();
+        undo->trigger();
+        return WaitForPaint(painted, before) ? secondsBetween(start, Clock::now()) : -1.0;
+    });
+}
+
 using Benchmark = void (*)(benchmark::State&, std::int32_t);
 
 } // namespace
@@ -430,7 +459,7 @@ int main(int argc, char** argv)
             {"SlotEditor", SlotEditor},   {"BoardWindow", BoardWindow},
             {"BoardRedraw", BoardRedraw}, {"BoardWindowNoLines", BoardWindowNoLines},
             {"BoardPaint", BoardPaint},   {"BoardPaintNoLines", BoardPaintNoLines},
-            {"BoardHover", BoardHover},
+            {"BoardHover", BoardHover},   {"BoardDragUndo", BoardDragUndo},
         };
         for (const auto& [name, function] : benchmarks) {
             for (const std::int32_t officers : counts) {
