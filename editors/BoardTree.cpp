@@ -208,6 +208,7 @@ bool BoardTree::dragEvent(int cell, QEvent* event)
     if (event->type() == QEvent::MouseButtonPress) {
         const bool drawn = board_.CellSlot()[std::size_t(cell)] >= 0;
         pressedCell_ = mouse->button() == Qt::LeftButton && drawn ? cell : -1;
+        pressedSlot_ = pressedCell_ < 0 ? -1 : board_.CellSlot()[std::size_t(cell)];
         pressedAt_ = onBoard;
         dragging_ = false;
         return false;
@@ -239,9 +240,10 @@ bool BoardTree::dragEvent(int cell, QEvent* event)
         return false;
     board_.lbl[std::size_t(from)]->unsetCursor();
     marks_->setDropCell(-1);
+    // Only the slot pressed moves, and only while it is still where the drag began.
     const int target = dropCell();
-    if (target >= 0)
-        board_.moveSlotToCell(board_.CellSlot()[std::size_t(from)], target);
+    if (target >= 0 && board_.CellSlot()[std::size_t(from)] == pressedSlot_)
+        board_.moveSlotToCell(pressedSlot_, target);
     return true;
 }
 

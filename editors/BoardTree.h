@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include <QImage>
@@ -59,8 +60,10 @@ private:
     BoardImageExport* export_ = nullptr;
     int hoveredCell_ = -1;
 
-    // A press on a drawn cell becomes a drag once the pointer has moved far enough.
+    // A press on a drawn cell becomes a drag once the pointer has moved far enough. The
+    // slot pressed is kept: an undo or redo during the drag may move it away.
     int pressedCell_ = -1;
+    std::int32_t pressedSlot_ = -1;
     QPoint pressedAt_;
     bool dragging_ = false;
 };

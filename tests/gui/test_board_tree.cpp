@@ -171,6 +171,7 @@ private slots:
     void faultsAreMarkedAndExplained();
     void dragMovesOnlyXAndY();
     void aDragIsOneUndoStep();
+    void anUndoDuringADragMovesNothing();
     void dropsThatMoveNothing_data();
     void dropsThatMoveNothing();
     void aClickStillOpensTheNodeEditor();
@@ -439,6 +440,40 @@ void BoardTreeTest::aDragIsOneUndoStep()
     QTest::mouseClick(board.cmdSave, Qt::LeftButton);
     QCOMPARE(messages.texts(), QStringList({"保存技能盘界面完毕！", "保存技能盘界面完毕！"}));
     QVERIFY(sample.dataBytes() == saved);
+}
+
+void BoardTreeTest::anUndoDuringADragMovesNothing()
+{
+    SampleBoards sample;
+    layOutTree(sample);
+    frmSkillTreeUI board(sample.session, 0);
+    board.show();
+    QVERIFY(activate(board));
+    const OfficerBoard before = sample.board(0);
+    const int to = lastEmptyCell(board);
+    drag(board, 150, to);
+    QCOMPARE(board.CellSlot()[std::size_t(to)], 9);
+
+    // Slot 9 is picked up again, and Ctrl+Z takes the first drag back under the pointer:
+    // the cell pressed is empty by the drop, which moves nothing.
+    MessageRecorder messages;
+    QLabel* pressed = board.lbl[std::size_t(to)];
+    const int elsewhere = to - 1;
+    QCOMPARE(board.CellSlot()[std::size_t(elsewhere)], -1);
+    const QPoint target = board.lbl[std::size_t(elsewhere)]->geometry().center() - pressed->pos();
+    QTest::mousePress(pressed, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseMove(pressed, QPoint(20, 20) + QPoint(QApplication::startDragDistance() + 10, 0));
+    QTest::keyClick(&board, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(board.CellSlot()[150], 9);
+    QTest::mouseMove(pressed, target);
+    QTest::mouseRelease(pressed, Qt::LeftButton, {}, target);
+
+    QVERIFY(sample.board(0) == before);
+    QCOMPARE(board.CellSlot()[150], 9);
+    QCOMPARE(board.CellSlot()[std::size_t(elsewhere)], -1);
+    QVERIFY(messages.messages().empty());
+    QVERIFY(!board.boardHistory().canUndo());
+    QCOMPARE(board.boardHistory().redoText(), QStringLiteral("移动技能 9"));
 }
 
 void BoardTreeTest::dropsThatMoveNothing_data()
