@@ -18,6 +18,7 @@
 #include "archive/ArchiveError.h"
 #include "editors/BoardMenu.h"
 #include "editors/BoardWindowDesign.h"
+#include "editors/BoardTree.h"
 #include "editors/FormKeys.h"
 #include "editors/frmEdit2A.h"
 #include "names/EntryTexts.h"
@@ -77,6 +78,7 @@ frmSkillTreeUI::frmSkillTreeUI(EditSession& session, std::int32_t officer, QWidg
     });
     menu_ = new BoardMenu(*this, *history_);
     AddUndoKeys(*this, *history_);
+    tree_ = new BoardTree(*this, session_.state());
 
     // Return presses the button with the focus: only a deliberate choice saves.
     cmdCancel->setFocus();
@@ -163,6 +165,21 @@ void frmSkillTreeUI::ShowSkill()
         caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         lbl[n]->setText(caption);
         setCellDrawn(n, true);
+    }
+    if (tree_ != nullptr)
+        tree_->refresh();
+}
+
+void frmSkillTreeUI::moveSlotToCell(int slot, int cell)
+{
+    // One undo step; the board redraws from the session's notice.
+    const CellXY at = CellPosition(cell);
+    try {
+        PushEdit(*history_, session_.moveNode(lID, slot, static_cast<std::uint8_t>(at.X),
+                                              static_cast<std::uint8_t>(at.Y)));
+    } catch (const ArchiveError& error) {
+        ShowMessage(this, QString::fromStdString(error.what()), QStringLiteral("编辑错误"),
+                    MessageIcon::Error);
     }
 }
 
