@@ -5,6 +5,7 @@
 // the command leaves behind (postponed layouts, the update it asked for) are delivered
 // until the paint has happened, and a modal window counts as drawn once the pass that
 // paints it and all its controls is over (WindowProbes.h).
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <map>
@@ -16,16 +17,23 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QTemporaryDir>
 
 #include "archive/ArchiveState.h"
 #include "bench/BenchArchives.h"
 #include "bench/BenchFailures.h"
 #include "bench/WindowProbes.h"
+#include "editors/BoardLinksPainter.h"
+#include "editors/BoardSettings.h"
+#include "editors/BoardTree.h"
 #include "editors/SlotEditorCommands.h"
 #include "editors/frmEdit.h"
 #include "editors/frmSkillTreeUI.h"
@@ -320,6 +328,99 @@ void BoardRedraw(benchmark::State& run, std::int32_t officers)
         run.counters["ShowSkill_us"] = showSkillSeconds / double(run.iterations()) * 1e6;
 }
 
+// The board command again with the links turned off ("显示连线" unchecked): what the
+// window with its links is measured against.
+void BoardWindowNoLines(benchmark::State& run, std::int32_t officers)
+{
+    SaveShowLinks(false);
+    BoardWindow(run, officers);
+    SaveShowLinks(true);
+}
+
+// The board window painted whole, with its links drawn or turned off: the drawing alone,
+// without the table's read.
+void paintBoard(benchmark::State& run, std::int32_t officers, bool lines)
+{
+    OpenedWindow& opened = openedWindow(officers);
+    EditSession& session = opened.session();
+    session.reloadBoards();
+    frmSkillTreeUI board(session, 0, &opened.window());
+    board.tree()->chkShowLinks->setChecked(lines);
+    board.show();
+    QApplication::processEvents();
+    runSteps(run, [&] {
+        const auto start = Clock::now();
+        board.repaint();
+        return secondsBetween(start, Clock::now());
+    });
+    SaveShowLinks(true);
+}
+
+void BoardPaint(benchmark::State& run, std::int32_t officers)
+{
+    paintBoard(run, officers, true);
+}
+
+void BoardPaintNoLines(benchmark::State& run, std::int32_t officers)
+{
+    paintBoard(run, officers, false);
+}
+
+// The pointer moving from one drawn cell onto another: its links drawn stronger, its
+// neighbours framed, from the enter event to the window drawn again.
+void BoardHover(benchmark::State& run, std::int32_t officers)
+{
+    OpenedWindow& opened = openedWindow(officers);
+    EditSession& session = opened.session();
+    session.reloadBoards();
+    frmSkillTreeUI board(session, 0, &opened.window());
+    board.show();
+    QApplication::processEvents();
+    std::vector<QLabel*> drawn;
+    for (int n = 0; n < BoardCellCount; ++n)
+        if (board.CellSlot()[std::size_t(n)] >= 0)
+            drawn.push_back(board.lbl[std::size_t(n)]);
+    const PaintCounter painted(*board.tree()->links());
+    std::size_t next = 0;
+    runSteps(run, [&] {
+        QLabel* cell = drawn[next];
+        next = (next + 1) % drawn.size();
+        const int before = painted.count();
+        const auto start = Clock::now();
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), cell->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(cell, &enter);
+        return WaitForPaint(painted, before) ? secondsBetween(start, Clock::now()) : -1;
+    });
+}
+
+// A slot dragged onto an empty cell (the step the drag's release pushes, outside the
+// time) and taken back by the board's Ctrl+Z: from the undo to the window drawn again,
+// its lines and texts worked out afresh from the session's notice.
+void BoardDragUndo(benchmark::State& run, std::int32_t officers)
+{
+    OpenedWindow& opened = openedWindow(officers);
+    EditSession& session = opened.session();
+    session.reloadBoards();
+    frmSkillTreeUI board(session, 0, &opened.window());
+    board.show();
+    QApplication::processEvents();
+    QAction* undo = board.findChild<QAction*>(QStringLiteral("undoKeys"));
+    const PaintCounter painted(board);
+    runSteps(run, [&] {
+        const auto& cells = board.CellSlot();
+        const auto drawn = std::find_if(cells.begin(), cells.end(), [](std::int32_t s) { return s >= 0; });
+        const auto empty = std::find(cells.begin(), cells.end(), -1);
+        if (drawn == cells.end() || empty == cells.end() || undo == nullptr)
+            return -1.0;
+        board.moveSlotToCell(*drawn, int(empty - cells.begin()));
+        QApplication::processEvents();
+        const int before = painted.count();
+        const auto start = Clock::now();
+        undo->trigger();
+        return WaitForPaint(painted, before) ? secondsBetween(start, Clock::now()) : -1.0;
+    });
+}
+
 using Benchmark = void (*)(benchmark::State&, std::int32_t);
 
 } // namespace
@@ -336,6 +437,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // The board window's settings in a file of the run's own, never the user's.
+    const QTemporaryDir settingsDir;
+    SetBoardSettingsFile(settingsDir.filePath(QStringLiteral("settings.ini")));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
@@ -353,7 +457,9 @@ int main(int argc, char** argv)
             {"BatchApply", BatchApply},   {"BatchUndo", BatchUndo},
             {"BatchApplyEveryOtherRow", BatchApplyEveryOtherRow},
             {"SlotEditor", SlotEditor},   {"BoardWindow", BoardWindow},
-            {"BoardRedraw", BoardRedraw},
+            {"BoardRedraw", BoardRedraw}, {"BoardWindowNoLines", BoardWindowNoLines},
+            {"BoardPaint", BoardPaint},   {"BoardPaintNoLines", BoardPaintNoLines},
+            {"BoardHover", BoardHover},   {"BoardDragUndo", BoardDragUndo},
         };
         for (const auto& [name, function] : benchmarks) {
             for (const std::int32_t officers : counts) {
@@ -373,6 +479,7 @@ int main(int argc, char** argv)
     windows.clear();
     SetProgramFolderOverride({});
     SetMessageHandler({});
+    SetBoardSettingsFile({});
     benchmark::Shutdown();
     return AnyBenchmarkFailed() ? 1 : status;
 }

@@ -18,42 +18,36 @@
 
 #include "app/modMain.h"
 #include "editors/BoxNumber.h"
+#include "editors/SlotEditorDesign.h"
 #include "names/EntryTexts.h"
 #include "names/SkillNames.h"
 #include "platform/ChoiceList.h"
+#include "platform/FormBuilder.h"
 #include "platform/FormControls.h"
 #include "platform/Twips.h"
+#include "platform/WindowPlacement.h"
 
 namespace quorlane {
 
 namespace {
 
-constexpr int ClientWidth = 9750;
-constexpr int ClientHeight = 7695;
-
 // Row 0 as designed; every other row is a copy of it, moved down and across.
-constexpr QRect LabelZero{240, 300, 705, 210};    // left, top, width, height in twips
-constexpr QRect ListZero{1080, 240, 1455, 315};
-constexpr QRect BoxZero{2520, 240, 495, 315};
+constexpr TwipsPlace LabelZero = DesignedControl(SlotEditorControls, "lblCap", 0).place;
+constexpr TwipsPlace ListZero = DesignedControl(SlotEditorControls, "cmb", 0).place;
+constexpr TwipsPlace BoxZero = DesignedControl(SlotEditorControls, "txtEdit", 0).place;
 constexpr int RowsPerColumn = 20;
 constexpr int RowStep = 330;
 constexpr int ColumnStep = 3300;
 
-const QColor TextBlue(0, 0, 255);
 const QString Highlight = QStringLiteral("background-color: rgb(255, 255, 0); color: rgb(0, 0, 255);");
-
-QRect pixelsOf(const QRect& twips)
-{
-    return TwipsRect(twips.x(), twips.y(), twips.width(), twips.height());
-}
 
 // Where element `index` of a row array lies: its row-0 counterpart moved down 330 twips
 // a line, and 3300 twips across for each column of 20 rows.
-QRect placeOfRow(const QRect& zero, int index)
+QRect placeOfRow(const TwipsPlace& zero, int index)
 {
     const int column = index / RowsPerColumn;
     const int line = index % RowsPerColumn;
-    return pixelsOf(zero.translated(ColumnStep * column, RowStep * line));
+    return TwipsRect(zero.left + ColumnStep * column, zero.top + RowStep * line, zero.width, zero.height);
 }
 
 // The 66 entries every list holds, entry k for skill id k, built once for the program.
@@ -70,13 +64,6 @@ const QStringList& skillEntries()
     return entries;
 }
 
-QFont formFont(const char* family)
-{
-    QFont font{QString::fromLatin1(family)};
-    font.setPointSizeF(8.25);
-    return font;
-}
-
 } // namespace
 
 frmEdit::frmEdit(QWidget& owner, std::int32_t mainSelected, const OfficerSkills& record)
@@ -85,9 +72,7 @@ frmEdit::frmEdit(QWidget& owner, std::int32_t mainSelected, const OfficerSkills&
       owner_(owner), record_(record), mainSelected_(mainSelected)
 {
     SetWindowIcons(this, "QRN", true);
-    setObjectName(QStringLiteral("frmEdit"));
-    setFixedSize(TwipsSize(ClientWidth, ClientHeight));
-    setFont(formFont("Tahoma"));
+    ApplyFormDesign(*this, SlotEditorDesign);
 
     SlotChanged.fill(true);  // while the rows are filled nothing counts as an edit
     designRowZero();
@@ -103,39 +88,18 @@ frmEdit::frmEdit(QWidget& owner, std::int32_t mainSelected, const OfficerSkills&
 
 void frmEdit::designRowZero()
 {
-    QLabel* label = new QLabel(QStringLiteral("技能 0"), this);
-    label->setObjectName(ControlArrayName("lblCap", 0));
-    label->setGeometry(pixelsOf(LabelZero));
-    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    label->setFont(formFont("Times New Roman"));
-    SetTextColour(*label, TextBlue);
-
-    QComboBox* list = new ChoiceList(this);
-    list->setObjectName(ControlArrayName("cmb", 0));
-    list->setGeometry(pixelsOf(ListZero));
-    SetTextColour(*list, TextBlue);
-
-    QLineEdit* box = new QLineEdit(QStringLiteral("0"), this);
-    box->setObjectName(ControlArrayName("txtEdit", 0));
-    box->setGeometry(pixelsOf(BoxZero));
-    box->setAlignment(Qt::AlignCenter);
-    SetTextColour(*box, TextBlue);
-
-    lblCap[0] = label;
-    cmb[0] = list;
-    txtEdit[0] = box;
+    // Built together with the buttons: the design holds row 0 and them.
+    const BuiltControls built = BuildControls(*this, SlotEditorControls);
+    lblCap[0] = built.get<QLabel>("lblCap", 0);
+    cmb[0] = built.get<QComboBox>("cmb", 0);
+    txtEdit[0] = built.get<QLineEdit>("txtEdit", 0);
+    cmdCancel = built.get<QPushButton>("cmdCancel");
+    cmdSet = built.get<QPushButton>("cmdSet");
+    Line1 = built.get<QFrame>("Line1");
 }
 
 void frmEdit::designButtons()
 {
-    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(TwipsRect(7080, 7200, 1215, 375));
-
-    cmdSet = new QPushButton(QStringLiteral("编辑数据"), this);
-    cmdSet->setObjectName(QStringLiteral("cmdSet"));
-    cmdSet->setGeometry(TwipsRect(8400, 7200, 1215, 375));
-
     // Neither button answers Enter; Escape is kept from the dialog in keyPressEvent.
     for (QPushButton* button : {cmdCancel, cmdSet}) {
         button->setAutoDefault(false);
@@ -143,15 +107,6 @@ void frmEdit::designButtons()
     }
     connect(cmdCancel, &QPushButton::clicked, this, &frmEdit::cmdCancelClick);
     connect(cmdSet, &QPushButton::clicked, this, &frmEdit::cmdSetClick);
-
-    // A grey rule three pixels thick above the buttons, running past the right edge.
-    Line1 = new QFrame(this);
-    Line1->setObjectName(QStringLiteral("Line1"));
-    Line1->setGeometry(0, TwipsToPixels(7080) - 1, TwipsToPixels(10320) + 1, 3);
-    Line1->setAutoFillBackground(true);
-    QPalette grey = Line1->palette();
-    grey.setColor(QPalette::Window, QColor(128, 128, 128));
-    Line1->setPalette(grey);
 }
 
 void frmEdit::CreateSlotRows(int count)
@@ -162,6 +117,7 @@ void frmEdit::CreateSlotRows(int count)
     for (int i = 1; i < count; ++i) {
         QLabel* label = new QLabel(QStringLiteral("技能 %1").arg(i), this);
         label->setObjectName(ControlArrayName("lblCap", i));
+        label->setTextFormat(labelZero.textFormat());
         label->setAlignment(labelZero.alignment());
         label->setFont(labelZero.font());
         label->setPalette(labelZero.palette());
@@ -336,10 +292,7 @@ void frmEdit::showEvent(QShowEvent* event)
     if (centred_)
         return;
     centred_ = true;
-    if (const QScreen* screen = owner_.screen()) {
-        const QRect frame = frameGeometry();
-        move(screen->geometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
-    }
+    CentreOnScreen(*this);  // now that its frame is known
 }
 
 } // namespace quorlane

@@ -18,9 +18,10 @@
 #include "editors/BoxNumber.h"
 #include "editors/FormKeys.h"
 #include "editors/BoardGrid.h"
+#include "editors/NodeEditorDesign.h"
 #include "names/EntryTexts.h"
 #include "names/SkillNames.h"
-#include "platform/ChoiceList.h"
+#include "platform/FormBuilder.h"
 #include "platform/FormControls.h"
 #include "platform/Twips.h"
 
@@ -45,14 +46,6 @@ int storedNumber(const QLineEdit* box, int low, int high)
     return static_cast<int>(std::clamp(value, static_cast<double>(low), static_cast<double>(high)));
 }
 
-// The top edge of the box and list of row k (links 0..5, the slot 8).
-int rowTop(int k)
-{
-    if (k == SlotBox)
-        return 600;
-    return k < 3 ? 2520 + 480 * k : 4440 + 480 * (k - 3);
-}
-
 } // namespace
 
 frmEdit2A::frmEdit2A(const OfficerSkills& skills, const OfficerBoard& board, std::int32_t officer,
@@ -61,13 +54,8 @@ frmEdit2A::frmEdit2A(const OfficerSkills& skills, const OfficerBoard& board, std
                           | Qt::WindowCloseButtonHint),
       lID(officer), skills_(skills), board_(board)
 {
-    setObjectName(QStringLiteral("frmEdit2A"));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    font.setBold(true);
-    setFont(font);
     // A sizeable window whose controls stay where they were designed.
-    resize(TwipsSize(4095, 6735));
+    ApplyFormDesign(*this, NodeEditorDesign);
     createControls();
 
     // The load.
@@ -77,80 +65,26 @@ frmEdit2A::frmEdit2A(const OfficerSkills& skills, const OfficerBoard& board, std
 
 void frmEdit2A::createControls()
 {
-    const QColor blue(0, 0, 255);
-
-    const auto heading = [&](int index, int top, const char* text) {
-        auto* label = new QLabel(QString::fromUtf8(text), this);
-        label->setObjectName(ControlArrayName("Label1", index));
-        label->setTextFormat(Qt::PlainText);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setGeometry(TwipsRect(0, top, 3975, 255));
-        QFont headingFont(QStringLiteral("Tahoma"));
-        headingFont.setPointSizeF(9);
-        headingFont.setBold(true);
-        label->setFont(headingFont);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
-        palette.setColor(QPalette::Window, QColor(255, 255, 0));
-        label->setPalette(palette);
-        label->setAutoFillBackground(true);
-        Label1[index] = label;
-    };
-    const auto rowLabel = [&](int index, int left, int top, const char* text) {
-        auto* label = new QLabel(QString::fromUtf8(text), this);
-        label->setObjectName(ControlArrayName("lblCap", index));
-        label->setTextFormat(Qt::PlainText);
-        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        label->setGeometry(TwipsRect(left, top, 825, 210));
-        QFont labelFont(QStringLiteral("Times New Roman"));
-        labelFont.setPointSizeF(8.25);
-        labelFont.setBold(false);
-        label->setFont(labelFont);
-        SetTextColour(*label, blue);
-        lblCap[index] = label;
-    };
-    const auto box = [&](int index, int left, int top) {
-        auto* edit = new QLineEdit(QStringLiteral("-1"), this);
-        edit->setObjectName(ControlArrayName("txtEdit", index));
-        edit->setAlignment(Qt::AlignCenter);
-        edit->setGeometry(TwipsRect(left, top, 495, 315));
-        SetTextColour(*edit, blue);
+    const BuiltControls built = BuildControls(*this, NodeEditorControls);
+    for (int index = 0; index < static_cast<int>(Label1.size()); ++index)
+        Label1[index] = built.get<QLabel>("Label1", index);
+    for (int index = 0; index < static_cast<int>(lblCap.size()); ++index)
+        lblCap[index] = built.get<QLabel>("lblCap", index);
+    for (int index = 0; index < static_cast<int>(txtEdit.size()); ++index) {
+        QLineEdit* edit = built.get<QLineEdit>("txtEdit", index);
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textChanged, this, [this, index] { txtEdit_Change(index); });
         txtEdit[index] = edit;
-    };
-    const auto list = [&](int index, int top) {
-        auto* combo = new ChoiceList(this);
-        combo->setObjectName(ControlArrayName("cmb", index));
-        combo->setGeometry(TwipsRect(2160, top, 1815, 315));
-        SetTextColour(*combo, blue);
-        SetTextColour(*combo->view(), blue);
+    }
+    for (int index : {0, 1, 2, 3, 4, 5, SlotBox}) {
+        QComboBox* combo = built.get<QComboBox>("cmb", index);
+        SetTextColour(*combo->view(), QColor(0, 0, 255));
         connect(combo, &QComboBox::currentIndexChanged, this, [this, index] { cmb_Click(index); });
         cmb[index] = combo;
-    };
-
-    heading(2, 240, "  本技能");
-    rowLabel(6, 600, 660, "技能名称");
-    box(SlotBox, 1560, rowTop(SlotBox));
-    list(SlotBox, rowTop(SlotBox));
-    txtEdit[SlotBox]->setEnabled(false);
-    cmb[SlotBox]->setEnabled(false);
-
-    heading(3, 1200, "  本技能盘坐标位置");
-    rowLabel(7, 600, 1620, "X坐标");
-    box(6, 1560, 1560);
-    rowLabel(8, 2520, 1620, "Y坐标");
-    box(7, 3480, 1560);
-    txtEdit[6]->setEnabled(false);
-    txtEdit[7]->setEnabled(false);
-
-    heading(0, 2160, "  需要激活以下任一技能才能使用本技能");
-    heading(1, 4080, "  激活本技能后允许激活以下任一技能");
-    for (int k = 0; k < 6; ++k) {
-        rowLabel(k, 600, rowTop(k) + 60, k < 3 ? "需要技能" : "激活技能");
-        box(k, 1560, rowTop(k));
-        list(k, rowTop(k));
     }
+    Line1 = built.get<QFrame>("Line1");
+    cmdCancel = built.get<QPushButton>("cmdCancel");
+    cmdSet = built.get<QPushButton>("cmdSet");
 
     // Screen readers name each box and list after its row label; the three rows of
     // a kind are told apart by their number.
@@ -165,28 +99,7 @@ void frmEdit2A::createControls()
     nameRow(6, lblCap[7]->text());
     nameRow(7, lblCap[8]->text());
 
-    // The separator runs past the window's right edge, as designed; 3 pixels centred on
-    // its line.
-    Line1 = new QFrame(this);
-    Line1->setObjectName(QStringLiteral("Line1"));
-    Line1->setFrameShape(QFrame::NoFrame);
-    Line1->setGeometry(QRect(TwipsPoint(0, 6000) - QPoint(0, 1), QSize(TwipsToPixels(10320), 3)));
-    QPalette linePalette = Line1->palette();
-    linePalette.setColor(QPalette::Window, QColor(128, 128, 128));
-    Line1->setPalette(linePalette);
-    Line1->setAutoFillBackground(true);
-    Line1->setAttribute(Qt::WA_TransparentForMouseEvents);
-
-    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(TwipsRect(1440, 6240, 1215, 375));
-    cmdCancel->setAutoDefault(false);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-
-    cmdSet = new QPushButton(QStringLiteral("编辑数据"), this);
-    cmdSet->setObjectName(QStringLiteral("cmdSet"));
-    cmdSet->setGeometry(TwipsRect(2760, 6240, 1215, 375));
-    cmdSet->setAutoDefault(false);
     connect(cmdSet, &QPushButton::clicked, this, [this] { cmdSet_Click(); });
 }
 

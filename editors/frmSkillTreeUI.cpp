@@ -17,13 +17,17 @@
 #include "app/modMain.h"
 #include "archive/ArchiveError.h"
 #include "editors/BoardMenu.h"
+#include "editors/BoardWindowDesign.h"
+#include "editors/BoardTree.h"
 #include "editors/FormKeys.h"
 #include "editors/frmEdit2A.h"
 #include "names/EntryTexts.h"
+#include "platform/FormBuilder.h"
 #include "platform/FormControls.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalShow.h"
 #include "platform/Twips.h"
+#include "platform/WindowPlacement.h"
 #include "session/EditSession.h"
 #include "session/qt/SessionSignals.h"
 #include "session/qt/UndoSteps.h"
@@ -40,22 +44,6 @@ QString cellPlace(int n)
     return QStringLiteral("第 %1 行第 %2 列").arg(at.Y + 1).arg(at.X + 1);
 }
 
-QRect twipsRect(const TwipsBox& box)
-{
-    return TwipsRect(box.left, box.top, box.width, box.height);
-}
-
-// A line of the grid as a one-pixel strip: it lies under the cells, so it shows through
-// the empty (transparent) ones and is hidden by the drawn (opaque) ones.
-QRect linePixels(const TwipsLine& line)
-{
-    const QPoint from = TwipsPoint(line.x1, line.y1);
-    const QPoint to = TwipsPoint(line.x2, line.y2);
-    if (from.x() == to.x())
-        return {from.x(), from.y(), 1, to.y() - from.y() + 1};
-    return {from.x(), from.y(), to.x() - from.x() + 1, 1};
-}
-
 } // namespace
 
 frmSkillTreeUI::frmSkillTreeUI(EditSession& session, std::int32_t officer, QWidget* owner)
@@ -64,9 +52,7 @@ frmSkillTreeUI::frmSkillTreeUI(EditSession& session, std::int32_t officer, QWidg
       lID(officer), session_(session), sessionSignals_(new SessionSignals(session, this)),
       history_(new QUndoStack(this))
 {
-    setObjectName(QStringLiteral("frmSkillTreeUI"));
-    setWindowTitle(QStringLiteral("编辑技能盘UI"));
-    setFixedSize(TwipsSize(14910, 7200));
+    ApplyFormDesign(*this, BoardWindowDesign);
     createControls();
 
     // The load.
@@ -92,6 +78,7 @@ frmSkillTreeUI::frmSkillTreeUI(EditSession& session, std::int32_t officer, QWidg
     });
     menu_ = new BoardMenu(*this, *history_);
     AddUndoKeys(*this, *history_);
+    tree_ = new BoardTree(*this, session_.state());
 
     // Return presses the button with the focus: only a deliberate choice saves.
     cmdCancel->setFocus();
@@ -105,59 +92,25 @@ void frmSkillTreeUI::showEvent(QShowEvent* event)
     // only once the window exists.
     if (!centred_) {
         centred_ = true;
-        if (const QScreen* shownOn = screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(shownOn->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        CentreOnScreen(*this);
     }
     QDialog::showEvent(event);
 }
 
 void frmSkillTreeUI::createControls()
 {
-    // Lines first: later siblings lie above earlier ones, and the cells must cover them.
-    for (int e = 0; e < GridLineCount; ++e) {
-        auto* line = new QFrame(this);
-        line->setObjectName(ControlArrayName("Line1", e));
-        line->setFrameShape(QFrame::NoFrame);
-        line->setGeometry(linePixels(GridLine(e)));
-        QPalette palette = line->palette();
-        palette.setColor(QPalette::Window, QColor(192, 192, 192));
-        line->setPalette(palette);
-        line->setAutoFillBackground(true);
-        line->setAttribute(Qt::WA_TransparentForMouseEvents);
-        Line1[e] = line;
-    }
+    const BuiltControls built = BuildControls(*this, BoardWindowControls);
+    for (int e = 0; e < GridLineCount; ++e)
+        Line1[e] = built.get<QFrame>("Line1", e);
 
-    auto* first = new QLabel(this);
-    first->setObjectName(ControlArrayName("lbl", 0));
+    QLabel* first = built.get<QLabel>("lbl", 0);
     first->setAccessibleName(cellPlace(0));
-    first->setGeometry(twipsRect(CellBox(0)));
-    first->setTextFormat(Qt::PlainText);
-    first->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    first->setWordWrap(true);
-    QFont cellFont(QStringLiteral("Times New Roman"));
-    cellFont.setPointSizeF(8.25);
-    first->setFont(cellFont);
-    QPalette cellPalette = first->palette();
-    cellPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    cellPalette.setColor(QPalette::Window, QColor(255, 255, 255));
-    first->setPalette(cellPalette);
-    first->setAutoFillBackground(false);
     first->installEventFilter(this);
     lbl[0] = first;
 
-    cmdSave = new QPushButton(QStringLiteral("保存Linkdata"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdSave->setGeometry(TwipsRect(7560, 6720, 1215, 375));
-    cmdSave->setAutoDefault(false);
+    cmdSave = built.get<QPushButton>("cmdSave");
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-
-    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(TwipsRect(6120, 6720, 1215, 375));
-    cmdCancel->setAutoDefault(false);
+    cmdCancel = built.get<QPushButton>("cmdCancel");
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 }
 
@@ -212,6 +165,21 @@ void frmSkillTreeUI::ShowSkill()
         caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         lbl[n]->setText(caption);
         setCellDrawn(n, true);
+    }
+    if (tree_ != nullptr)
+        tree_->refresh();
+}
+
+void frmSkillTreeUI::moveSlotToCell(int slot, int cell)
+{
+    // One undo step; the board redraws from the session's notice.
+    const CellXY at = CellPosition(cell);
+    try {
+        PushEdit(*history_, session_.moveNode(lID, slot, static_cast<std::uint8_t>(at.X),
+                                              static_cast<std::uint8_t>(at.Y)));
+    } catch (const ArchiveError& error) {
+        ShowMessage(this, QString::fromStdString(error.what()), QStringLiteral("编辑错误"),
+                    MessageIcon::Error);
     }
 }
 

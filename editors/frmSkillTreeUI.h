@@ -16,6 +16,7 @@ class QUndoStack;
 namespace quorlane {
 
 class BoardMenu;
+class BoardTree;
 class EditSession;
 class SessionSignals;
 
@@ -45,6 +46,15 @@ public:
 
     // Redraws all 160 cells and CellSlot for officer lID from the records in memory.
     void ShowSkill();
+
+    // Puts slot `slot` into cell `cell` (0..159) through the session: only the node's X
+    // and Y change, as one step of the board's history ("移动技能 <slot>"), and the
+    // session's notice redraws the board. A drag of a drawn cell onto an empty one ends
+    // here.
+    void moveSlotToCell(int slot, int cell);
+
+    // The links, marks, pointer and picture export of the board (made by the load).
+    BoardTree* tree() const { return tree_; }
 
     // The slot drawn in each cell, -1 for an empty cell; rebuilt by every ShowSkill.
     const std::array<std::int32_t, BoardCellCount>& CellSlot() const { return cellSlot_; }
@@ -76,6 +86,7 @@ private:
     BoardMenu* menu_ = nullptr;
     std::array<std::int32_t, BoardCellCount> cellSlot_{};
     bool centred_ = false;
+    BoardTree* tree_ = nullptr;
 };
 
 } // namespace quorlane

@@ -6,8 +6,8 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QMenu>
 #include <QLabel>
+#include <QMenu>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,8 +25,10 @@
 #include "editors/SlotEditorCommands.h"
 #include "mainwindow/ChangeSetActions.h"
 #include "mainwindow/OfficerListMenu.h"
+#include "mainwindow/MainWindowDesign.h"
 #include "mainwindow/OfficerListModel.h"
 #include "platform/FileLookup.h"
+#include "platform/FormBuilder.h"
 #include "platform/FormControls.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
@@ -34,16 +36,15 @@
 #include "session/EditSession.h"
 #include "session/qt/SessionSignals.h"
 #include "session/qt/UndoSteps.h"
+#include "platform/WindowPlacement.h"
 
 namespace quorlane {
 
 namespace {
 
-const QString DesignCaption = QStringLiteral("Quorlane技能盘修改器");
+const QString DesignCaption = QString::fromUtf8(MainWindowDesign.caption);
 
-// Design sizes and places, in twips.
-constexpr int ClientWidth = 10710;
-constexpr int ClientHeight = 8760;
+// The list's place as designed, in twips.
 constexpr int ListTop = 600;
 constexpr int ListRightMargin = 20;
 
@@ -60,15 +61,6 @@ QString utf8(const std::string& text)
     return QString::fromStdString(text);
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, const QRect& rect)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(rect);
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 QString OffsetCaption(std::int32_t offset)
@@ -83,13 +75,8 @@ frmMain::frmMain(EditSession& session, QWidget* parent)
     : QWidget(parent), session_(session), officerList_(new OfficerListModel(session.state(), this)),
       sessionSignals_(new SessionSignals(session, this)), skillHistory_(new QUndoStack(this))
 {
-    setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(DesignCaption);
+    ApplyFormDesign(*this, MainWindowDesign);
     setWindowIcon(QIcon(QStringLiteral(":/icons/APP.ico")));
-
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    setFont(font);
 
     createControls();
     connect(sessionSignals_, &SessionSignals::slotsChanged, officerList_, &OfficerListModel::SlotsChanged);
@@ -99,13 +86,8 @@ frmMain::frmMain(EditSession& session, QWidget* parent)
     listMenu_->addPart([this](QMenu& menu) { AddChangeSetActions(menu, *this); });
     AddUndoKeys(*this, *skillHistory_);
 
-    // Restored, the client area has its design size in the middle of the screen.
-    resize(TwipsSize(ClientWidth, ClientHeight));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect placed(QPoint(), size());
-        placed.moveCenter(screen->availableGeometry().center());
-        move(placed.topLeft());
-    }
+    // Restored, it lies in the middle of the screen.
+    CentreOnScreen(*this);
 }
 
 frmMain::~frmMain() = default;
@@ -117,28 +99,18 @@ const ArchiveState& frmMain::state() const
 
 void frmMain::createControls()
 {
-    optLang[0] = new QRadioButton(QStringLiteral("日文版"), this);
-    optLang[0]->setObjectName(ControlArrayName("optLang", 0));
-    optLang[0]->setGeometry(TwipsRect(1080, 180, 1095, 255));
-    optLang[0]->setChecked(true);
+    const BuiltControls built = BuildControls(*this, MainWindowControls);
+    optLang[0] = built.get<QRadioButton>("optLang", 0);
+    optLang[1] = built.get<QRadioButton>("optLang", 1);
+    cmdOpen = built.get<QPushButton>("cmdOpen");
+    cmdSave = built.get<QPushButton>("cmdSave");
+    cmdEdit = built.get<QPushButton>("cmdEdit");
+    cmdEditSkillTreeUI = built.get<QPushButton>("cmdEditSkillTreeUI");
+    lstMain = built.get<QTableView>("lstMain");
+    Label1 = built.get<QLabel>("Label1");
+    lblOffset = built.get<QLabel>("lblOffset");
 
-    optLang[1] = new QRadioButton(QStringLiteral("繁体中文版"), this);
-    optLang[1]->setObjectName(ControlArrayName("optLang", 1));
-    optLang[1]->setGeometry(TwipsRect(2280, 180, 1455, 255));
-
-    cmdOpen = makeButton(this, "cmdOpen", QStringLiteral("打开 Linkdata"),
-                         TwipsRect(3840, 120, 1215, 375));
-    cmdSave = makeButton(this, "cmdSave", QStringLiteral("保存 Linkdata"),
-                         TwipsRect(5160, 120, 1215, 375));
-    cmdEdit = makeButton(this, "cmdEdit", QStringLiteral("批量编辑"),
-                         TwipsRect(6600, 120, 1215, 375));
-    cmdEditSkillTreeUI = makeButton(this, "cmdEditSkillTreeUI", QStringLiteral("编辑技能盘UI"),
-                                    TwipsRect(7920, 120, 1215, 375));
-
-    lstMain = new QTableView(this);
-    lstMain->setObjectName(QStringLiteral("lstMain"));
     lstMain->setAccessibleName(QStringLiteral("武将列表"));
-    lstMain->setGeometry(TwipsRect(0, ListTop, 9015, 5295));
     lstMain->setModel(officerList_);
     lstMain->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstMain->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -160,23 +132,6 @@ void frmMain::createControls()
     columns->setHighlightSections(false);
     columns->setSectionsClickable(false);
     columns->setStretchLastSection(false);
-    lstMain->setEnabled(false);
-
-    Label1 = new QLabel(QStringLiteral("选择版本："), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(TwipsPoint(75, 195));
-    SetTextColour(*Label1, QColor(0, 0, 255));
-    Label1->adjustSize();
-
-    lblOffset = new QLabel(QStringLiteral("0h"), this);
-    lblOffset->setObjectName(QStringLiteral("lblOffset"));
-    lblOffset->move(TwipsPoint(9960, 240));
-    SetTextColour(*lblOffset, QColor(255, 0, 0));
-    lblOffset->adjustSize();
-    lblOffset->hide();
-
-    for (QWidget* widget : {cmdSave, cmdEdit, cmdEditSkillTreeUI})
-        widget->setEnabled(false);
 
     QWidget::setTabOrder(optLang[0], optLang[1]);
     QWidget::setTabOrder(optLang[1], cmdOpen);

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QEvent>
 #include <QWheelEvent>
 
 namespace quorlane {
@@ -52,8 +53,23 @@ ChoiceList::ChoiceList(QWidget* parent) : QComboBox(parent)
     // list would focus it and turn it.
     setFocusPolicy(Qt::StrongFocus);
     // Before the drop-down is first made: it takes its form from the style as it is made.
+    takingStyle_ = true;
     setStyle(dropDownStyle());
+    takingStyle_ = false;
     setMaxVisibleItems(ChoiceListVisibleEntries);
+}
+
+void ChoiceList::changeEvent(QEvent* event)
+{
+    // The style taken as the list is made changes nothing QComboBox has worked out yet
+    // (the same base style, no entries, no drop-down). Its own handling would make the
+    // drop-down there and then only to pick the delegate it picks anyway when the
+    // drop-down is first needed, a cost the slot editor would pay 49 times as it loads.
+    if (takingStyle_ && event->type() == QEvent::StyleChange) {
+        QWidget::changeEvent(event);
+        return;
+    }
+    QComboBox::changeEvent(event);
 }
 
 void ChoiceList::wheelEvent(QWheelEvent* event)

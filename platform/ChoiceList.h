@@ -18,7 +18,11 @@ public:
     explicit ChoiceList(QWidget* parent = nullptr);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+
+private:
+    bool takingStyle_ = false;
 };
 
 inline constexpr int ChoiceListVisibleEntries = 20;

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include <QColor>
+#include <QFont>
 #include <QLatin1String>
 #include <QPalette>
 #include <QString>
@@ -22,6 +23,14 @@ void SetTextColour(QWidget& widget, const QColor& colour)
     for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(role, colour);
     widget.setPalette(palette);
+}
+
+QFont FormFont(const char* family, double points, bool bold)
+{
+    QFont font(QString::fromUtf8(family));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
 }
 
 } // namespace quorlane

@@ -236,7 +236,7 @@ void BoardNodeEditorTest::windowHasItsDesign()
 
     QVERIFY(editor.Line1 != nullptr);
     QCOMPARE(editor.Line1->objectName(), QStringLiteral("Line1"));
-    QCOMPARE(editor.Line1->geometry(), QRect(0, 399, TwipsToPixels(10320), 3));
+    QCOMPARE(editor.Line1->geometry(), QRect(0, 399, TwipsToPixels(10320) + 1, 3));  // both ends included
     QCOMPARE(editor.Line1->palette().color(QPalette::Window), QColor(128, 128, 128));
 
     // Resizing moves nothing.

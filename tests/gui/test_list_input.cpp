@@ -180,10 +180,12 @@ void ListInputTest::dropDownShowsABoundedScrolledList_data()
 {
     QTest::addColumn<Editor>("editor");
     QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("marked");
 
     for (const char* style : {"Fusion", "Windows"}) {
-        QTest::addRow("slot editor, %s", style) << Editor::Slot << QString::fromLatin1(style);
-        QTest::addRow("node editor, %s", style) << Editor::Node << QString::fromLatin1(style);
+        QTest::addRow("slot editor, %s", style) << Editor::Slot << QString::fromLatin1(style) << false;
+        QTest::addRow("slot editor, %s, row marked", style) << Editor::Slot << QString::fromLatin1(style) << true;
+        QTest::addRow("node editor, %s", style) << Editor::Node << QString::fromLatin1(style) << false;
     }
 }
 
@@ -191,6 +193,7 @@ void ListInputTest::dropDownShowsABoundedScrolledList()
 {
     QFETCH(Editor, editor);
     QFETCH(QString, style);
+    QFETCH(bool, marked);
 
     QStyle* applied = QStyleFactory::create(style);
     QVERIFY(applied != nullptr);
@@ -199,6 +202,10 @@ void ListInputTest::dropDownShowsABoundedScrolledList()
     QVERIFY(QTest::qWaitForWindowExposed(bench.window));
     QComboBox& list = *bench.list;
     QVERIFY(list.count() > 2 * ChoiceListVisibleEntries);
+    if (marked) {  // a changed row draws its list through a style sheet
+        list.setCurrentIndex(StartEntry + 1);
+        QVERIFY(bench.marked());
+    }
 
     list.showPopup();
     QAbstractItemView& view = *list.view();

@@ -294,7 +294,8 @@ void UndoRedoTest::moveByKeysAndByTheBoardMenu()
 
         const QList<MenuEntry> entries =
             RightClickMenu(board.lbl[from], {10, 10}, QStringLiteral("撤销 移动技能 3"));
-        QCOMPARE(entries, (QList<MenuEntry>{{"撤销 移动技能 3", true}, {"重做", false}}));
+        QCOMPARE(entries,
+                 (QList<MenuEntry>{{"撤销 移动技能 3", true}, {"重做", false}, {"导出图片…", true}}));
         QCOMPARE(board.lbl[from]->text(), caption(opened, 1, 3));
         QVERIFY(board.lbl[to]->text().isEmpty());
 
@@ -392,9 +393,10 @@ void UndoRedoTest::menusTakeTheActionsOfOtherFeatures()
             cells << cell;
             menu.addAction(QStringLiteral("格子 %1").arg(cell));
         });
+        // After the board's own parts (the picture's export).
         const QList<MenuEntry> onCell = RightClickMenu(board.lbl[45], {2, 2});
-        QCOMPARE(onCell.size(), 3);
-        QCOMPARE(onCell[2].text, QStringLiteral("格子 45"));
+        QCOMPARE(onCell.size(), 4);
+        QCOMPARE(onCell[3].text, QStringLiteral("格子 45"));
         RightClickMenu(&board, {2, 2});
         QCOMPARE(cells, QList<int>({45, -1}));
     }));

@@ -1,0 +1,60 @@
+#include "editors/BoardImageExport.h"
+
+#include <utility>
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QImageWriter>
+#include <QMenu>
+#include <QPointer>
+#include <QWidget>
+
+#include "editors/BoardMenu.h"
+#include "platform/MessageBox.h"
+
+namespace quorlane {
+
+namespace {
+
+QString chooseImagePath(QWidget* owner)
+{
+    return QFileDialog::getSaveFileName(owner, QStringLiteral("导出图片"), QStringLiteral("技能盘.png"),
+                                        QStringLiteral("PNG 图片 (*.png)"));
+}
+
+} // namespace
+
+BoardImageExport::BoardImageExport(QWidget& board, BoardMenu& menu, Render render)
+    : QObject(&board), board_(board), render_(std::move(render)), chooser_(chooseImagePath)
+{
+    setObjectName(QStringLiteral("boardImageExport"));
+    menu.addPart([exporter = QPointer<BoardImageExport>(this)](QMenu& built, int) {
+        QAction* action = built.addAction(QStringLiteral("导出图片…"));
+        action->setObjectName(QStringLiteral("exportImage"));
+        QObject::connect(action, &QAction::triggered, exporter, [exporter] {
+            if (exporter)
+                exporter->chooseAndExport();
+        });
+    });
+}
+
+void BoardImageExport::chooseAndExport()
+{
+    const QString path = chooser_(&board_);
+    if (!path.isEmpty())
+        exportImageTo(path);
+}
+
+bool BoardImageExport::exportImageTo(const QString& path)
+{
+    QImageWriter writer(path, "png");
+    if (writer.write(render_()))
+        return true;
+    ShowMessage(&board_,
+                QStringLiteral("无法保存图片 %1：%2").arg(QDir::toNativeSeparators(path), writer.errorString()),
+                QStringLiteral("导出图片"), MessageIcon::Error);
+    return false;
+}
+
+} // namespace quorlane

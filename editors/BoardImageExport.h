@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <utility>
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+namespace quorlane {
+
+class BoardMenu;
+
+// "导出图片…" on the board's right-click menu: saves the picture `render` gives as PNG
+// under a path the user chooses.
+class BoardImageExport : public QObject {
+public:
+    using Render = std::function<QImage()>;
+    using PathChooser = std::function<QString(QWidget* owner)>;
+
+    // Adds its action to `menu`, after the menu's undo and redo.
+    BoardImageExport(QWidget& board, BoardMenu& menu, Render render);
+
+    // Where the picture goes: a save dialog unless replaced (tests); an empty path
+    // saves nothing.
+    void setPathChooser(PathChooser chooser) { chooser_ = std::move(chooser); }
+
+    // What the menu's action does: asks for the path, then saves there.
+    void chooseAndExport();
+
+    // Saves the picture as PNG at `path`; a failure is shown in a message box.
+    // Returns whether the file was written.
+    bool exportImageTo(const QString& path);
+
+private:
+    QWidget& board_;
+    Render render_;
+    PathChooser chooser_;
+};
+
+} // namespace quorlane
