@@ -28,11 +28,6 @@ std::span<std::uint8_t> tableBytes(BoardArray& boards)
     return {reinterpret_cast<std::uint8_t*>(boards.data()), boards.size() * OfficerBoardSize};
 }
 
-std::span<const std::uint8_t> tableBytes(const BoardArray& boards)
-{
-    return {reinterpret_cast<const std::uint8_t*>(boards.data()), boards.size() * OfficerBoardSize};
-}
-
 } // namespace
 
 void LocateBoardTable(ArchiveState& state)
@@ -56,22 +51,6 @@ void LoadBoards(ArchiveState& state)
     data.readExact(std::uint64_t(state.BoardTableStart), tableBytes(boards));
     data.close();
     state.BoardRecords = std::move(boards);
-}
-
-void SaveFile_UI(const ArchiveState& state)
-{
-    if (state.OfficerCount <= 0 || state.BoardRecords.size() != std::size_t(state.OfficerCount))
-        throw ArchiveError(messages::NoBoards());
-
-    ResetDataFileAttributes(state.DataPath);
-    ArchiveFile data(state.DataPath, FileMode::ReadWrite, FileRole::Data);
-    const std::uint64_t length = data.size();
-    if (!tableInside(state.BoardTableStart, state.OfficerCount, length))
-        throw ArchiveError(messages::BoardTableBeyondEnd(state.DataPath, state.BoardTableStart, state.OfficerCount, length));
-
-    data.writeAll(std::uint64_t(state.BoardTableStart), tableBytes(state.BoardRecords));
-    data.flush();
-    data.close();
 }
 
 } // namespace quorlane

@@ -31,6 +31,7 @@
 #include "archive/ArchiveError.h"
 #include "archive/BoardTable.h"
 #include "archive/SkillTable.h"
+#include "support/FaultCases.h"
 #include "support/TestFiles.h"
 #include "tools/SampleArchive.h"
 
@@ -147,9 +148,13 @@ TEST_F(FullDiskTest, SavesIntoASparseArchiveOnAFullDiskFailWithNoSpaceAndLoseNot
             ADD_FAILURE() << "a save onto a full disk reported success";
         } catch (const ArchiveError& error) {
             const std::string message = error.what();
-            EXPECT_NE(message.find("“" + layout.dataPath + "”"), std::string::npos) << message;
+            EXPECT_TRUE(testing::NamesDataOrJournal(message, layout.dataPath)) << message;
             EXPECT_NE(message.find("磁盘空间不足"), std::string::npos) << message;
-            EXPECT_NE(message.find("文件可能只保存了一部分"), std::string::npos) << message;
+            // The journal goes first: without room for it the data file is not touched.
+            if (message.find(".journal") != std::string::npos)
+                EXPECT_NE(message.find("存档没有被改动"), std::string::npos) << message;
+            else
+                EXPECT_NE(message.find("文件可能只保存了一部分"), std::string::npos) << message;
         }
         EXPECT_TRUE(state == edited);
         expectOnlyOldOrSavedBytes(testing::ReadWholeFile(layout.dataPath), before, saved);
