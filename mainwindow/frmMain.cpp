@@ -22,6 +22,8 @@
 #include "editors/SkillBoardCommand.h"
 #include "editors/SlotEditorCommands.h"
 #include "mainwindow/OfficerListModel.h"
+#include "mainwindow/SaveHistoryActions.h"
+#include "mainwindow/SaveJournalPrompts.h"
 #include "platform/FileLookup.h"
 #include "platform/FormControls.h"
 #include "platform/MessageBox.h"
@@ -173,6 +175,7 @@ void frmMain::createControls()
             [this] { cmdEditSkillTreeUI_Click(); });
     connect(lstMain, &QTableView::clicked, this, [this] { lstMain_Click(); });
     connect(lstMain, &QTableView::doubleClicked, this, [this] { lstMain_DblClick(); });
+    InstallOfficerListMenu(*this);
     // Whoever builds the columns, they come with their design widths.
     connect(officerList_, &OfficerListModel::columnsInserted, this,
             [this] { applyColumnWidths(); });
@@ -268,6 +271,10 @@ void frmMain::cmdOpen_Click()
             return;
         }
     }
+
+    // A save of this archive that did not finish is taken back first, or nothing opens.
+    if (!ResolveUnfinishedSave(this, dataPath))
+        return;
 
     // OpenArchive takes the new paths and tables over only when everything was read, so a
     // refused archive leaves the earlier one, its paths and the list exactly as they were:
