@@ -37,7 +37,7 @@ void SaveFile_UI(const ArchiveState& state)
         table.offset = std::uint64_t(state.BoardTableStart);
         table.replacement = {reinterpret_cast<const std::uint8_t*>(state.BoardRecords.data()),
                              state.BoardRecords.size() * OfficerBoardSize};
-        table.current.resize(table.replacement.size());
+        table.current = SaveBytes(table.replacement.size());
         data.readExact(table.offset, table.current);
         return pieces;
     };

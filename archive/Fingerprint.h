@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,8 +19,12 @@ inline std::uint64_t Fingerprint64(std::span<const std::uint8_t> bytes)
     constexpr std::uint64_t P3 = 0x165667B19E3779F9ull;
     const auto word = [](const std::uint8_t* p) {
         std::uint64_t value = 0;
-        for (int i = 7; i >= 0; --i)
-            value = value << 8 | p[i];
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&value, p, 8);
+        } else {
+            for (int i = 7; i >= 0; --i)
+                value = value << 8 | p[i];
+        }
         return value;
     };
     const auto rotl = [](std::uint64_t x, int r) { return x << r | x >> (64 - r); };

@@ -121,18 +121,26 @@ JournalRange DecodeRange(const std::uint8_t* bytes)
     return {get64(bytes), get32(bytes + 8), get64(bytes + 16)};
 }
 
+namespace {
+
+// The bytes the trailing fingerprint covers: the header and the ranges.
+std::size_t sealedLength(const std::uint8_t* record)
+{
+    return SaveHeaderSize + std::size_t(get32(record + 32)) * JournalRangeSize;
+}
+
+} // namespace
+
 void SealSaveRecord(std::span<std::uint8_t> record)
 {
-    const std::size_t body = record.size() - SaveTrailerSize;
-    put64(record.data() + body, fingerprintOf(record.data(), body));
+    put64(record.data() + record.size() - SaveTrailerSize, fingerprintOf(record.data(), sealedLength(record.data())));
 }
 
 bool SaveRecordSealed(std::span<const std::uint8_t> record)
 {
-    if (record.size() < SaveHeaderSize + SaveTrailerSize)
+    if (record.size() < SaveHeaderSize + SaveTrailerSize || sealedLength(record.data()) > record.size() - SaveTrailerSize)
         return false;
-    const std::size_t body = record.size() - SaveTrailerSize;
-    return get64(record.data() + body) == fingerprintOf(record.data(), body);
+    return get64(record.data() + record.size() - SaveTrailerSize) == fingerprintOf(record.data(), sealedLength(record.data()));
 }
 
 std::array<std::uint8_t, DoneRecordSize> EncodeDone(std::uint64_t sequence)

@@ -32,7 +32,8 @@
 //           0 8 offset in the data file, 8 4 length (1..512), 12 4 0,
 //           16 8 fingerprint of the bytes the save writes there
 //   ...   the old bytes of every range, in the order of the ranges
-//   end-8 8  fingerprint of the whole record before it
+//   end-8 8  fingerprint of the record's header and ranges (bytes 0 to 64 + 24 x ranges;
+//            the old bytes have their own fingerprint at 48)
 //
 // Completion record ("DONE"), 24 bytes, right after the save record it completes:
 //   0  4  magic "DONE"
@@ -95,7 +96,8 @@ std::optional<SaveHeader> DecodeSaveHeader(std::span<const std::uint8_t, SaveHea
 void EncodeRange(const JournalRange& range, std::uint8_t* out);
 JournalRange DecodeRange(const std::uint8_t* bytes);
 
-// Writes the trailing fingerprint of a whole save record; checks it.
+// Writes the trailing fingerprint of a whole save record; checks it (the old bytes are
+// checked against their own fingerprint).
 void SealSaveRecord(std::span<std::uint8_t> record);
 bool SaveRecordSealed(std::span<const std::uint8_t> record);
 

@@ -61,10 +61,19 @@ std::vector<ChangedRange> changedRanges(std::span<const SavePiece> pieces, std::
                 ++i;
                 continue;
             }
+            // Words that differ are taken whole (a few unchanged bytes with them).
             std::size_t last = i;
-            for (std::size_t j = i + 1; j < n && j - last <= MergeGap; ++j) {
+            std::size_t j = i + 1;
+            while (j < n && j - last <= MergeGap) {
+                if (j + 8 <= n) {
+                    if (load64(now + j) != load64(next + j))
+                        last = j + 7;
+                    j += 8;
+                    continue;
+                }
                 if (now[j] != next[j])
                     last = j;
+                ++j;
             }
             emit(piece, i, last + 1);
             i = last + 1;
@@ -73,22 +82,25 @@ std::vector<ChangedRange> changedRanges(std::span<const SavePiece> pieces, std::
     return ranges;
 }
 
-std::vector<std::uint8_t> saveRecord(const std::vector<ChangedRange>& ranges, SaveHeader header)
+// The save record, after `headerRoom` bytes left for the caller to fill.
+SaveBytes saveRecord(const std::vector<ChangedRange>& ranges, SaveHeader header, std::size_t headerRoom)
 {
-    const std::size_t tableAt = SaveHeaderSize;
+    const std::size_t tableAt = headerRoom + SaveHeaderSize;
     const std::size_t oldAt = tableAt + ranges.size() * JournalRangeSize;
-    std::vector<std::uint8_t> record(oldAt + std::size_t(header.oldLength) + SaveTrailerSize);
-    std::uint8_t* old = record.data() + oldAt;
+    SaveBytes whole(oldAt + std::size_t(header.oldLength) + SaveTrailerSize);
+    std::uint8_t* const start = whole.data() + headerRoom;
+    std::uint8_t* const record = whole.data();
+    std::uint8_t* old = record + oldAt;
     for (std::size_t r = 0; r < ranges.size(); ++r) {
-        EncodeRange(ranges[r].range, record.data() + tableAt + r * JournalRangeSize);
+        EncodeRange(ranges[r].range, record + tableAt + r * JournalRangeSize);
         std::memcpy(old, ranges[r].old, ranges[r].range.length);
         old += ranges[r].range.length;
     }
     header.rangeCount = std::uint32_t(ranges.size());
-    header.oldFingerprint = Fingerprint64({record.data() + oldAt, std::size_t(header.oldLength)});
-    EncodeSaveHeader(header, std::span<std::uint8_t, SaveHeaderSize>(record.data(), SaveHeaderSize));
-    SealSaveRecord(record);
-    return record;
+    header.oldFingerprint = Fingerprint64({record + oldAt, std::size_t(header.oldLength)});
+    EncodeSaveHeader(header, std::span<std::uint8_t, SaveHeaderSize>(start, SaveHeaderSize));
+    SealSaveRecord({start, whole.size() - headerRoom});
+    return whole;
 }
 
 ArchiveFile openWritable(const std::string& dataPath)
@@ -120,8 +132,9 @@ void JournaledSave(const std::string& dataPath, SaveKind kind, const SavePlan& p
     std::optional<JournalFile> journal;
     JournalScan scan;
     std::vector<SavePiece> pieces;
-    std::vector<std::uint8_t> record;
-    std::uint64_t recordAt = 0;
+    SaveBytes record;            // the save record, with room for the journal's header before it
+    std::size_t recordFrom = 0;  // where the save record begins in `record`
+    std::uint64_t recordAt = 0;  // where the save record goes in the journal
     std::uint64_t sequence = 0;
     bool touched = false;
     const auto beforeTouching = [&] { return touched ? messages::JournalCanRestore(journalPath) : messages::ArchiveUntouched(); };
@@ -160,18 +173,17 @@ void JournaledSave(const std::string& dataPath, SaveKind kind, const SavePlan& p
             header.dataSize = length;
             header.oldLength = oldLength;
             sequence = header.sequence;
-            record = saveRecord(ranges, header);
-
             if (!journal)
                 journal.emplace(journalPath, FileMode::ReadWriteCreate);
             std::uint64_t historyBytes = 0;
             for (const JournalEntry& entry : scan.entries)
                 historyBytes += entry.end - entry.start;
-            const std::uint64_t adding = record.size() + DoneRecordSize;
-            if (scan.entries.size() + 1 > JournalMaxSaves || historyBytes + adding > JournalMaxBytes) {
+            const std::uint64_t adding = SaveHeaderSize + ranges.size() * JournalRangeSize + oldLength + SaveTrailerSize + DoneRecordSize;
+            std::size_t kept = 0;
+            std::uint64_t keptBytes = 0;
+            const bool rewrite = !scan.headerSound || scan.entries.size() + 1 > JournalMaxSaves || historyBytes + adding > JournalMaxBytes;
+            if (scan.headerSound && rewrite) {
                 // The oldest saves go: the newest that fit the smaller bounds stay.
-                std::size_t kept = 0;
-                std::uint64_t keptBytes = 0;
                 while (kept < scan.entries.size() && kept + 1 < JournalKeptSaves) {
                     const JournalEntry& entry = scan.entries[scan.entries.size() - 1 - kept];
                     if (keptBytes + (entry.end - entry.start) + adding > JournalKeptBytes)
@@ -179,25 +191,24 @@ void JournaledSave(const std::string& dataPath, SaveKind kind, const SavePlan& p
                     keptBytes += entry.end - entry.start;
                     ++kept;
                 }
-                std::vector<std::uint8_t> whole(JournalHeaderSize + std::size_t(keptBytes));
-                const auto header = EncodeJournalHeader();
-                std::memcpy(whole.data(), header.data(), header.size());
+            }
+            // A rewritten journal is written whole in one write: its header, the saves
+            // kept, the new save record.
+            recordFrom = rewrite ? JournalHeaderSize + std::size_t(keptBytes) : 0;
+            record = saveRecord(ranges, header, recordFrom);
+            if (rewrite) {
+                const auto fileHeader = EncodeJournalHeader();
+                std::memcpy(record.data(), fileHeader.data(), fileHeader.size());
                 if (kept > 0)
                     journal->readExact(scan.entries[scan.entries.size() - kept].start,
-                                       std::span(whole.data() + JournalHeaderSize, std::size_t(keptBytes)));
-                journal->truncate(0);
-                whole.insert(whole.end(), record.begin(), record.end());
-                journal->writeAll(0, whole);
-                recordAt = JournalHeaderSize + keptBytes;
-            } else if (!scan.headerSound) {
-                std::vector<std::uint8_t> whole(JournalHeaderSize);
-                const auto header = EncodeJournalHeader();
-                std::memcpy(whole.data(), header.data(), header.size());
-                whole.insert(whole.end(), record.begin(), record.end());
-                if (scan.fileSize > 0)
-                    journal->truncate(0);
-                journal->writeAll(0, whole);
-                recordAt = JournalHeaderSize;
+                                       std::span(record.data() + JournalHeaderSize, std::size_t(keptBytes)));
+                // Written over the old journal from its start, then cut to its new end:
+                // the file's blocks are reused. Torn by a crash, it reads as the saves
+                // written so far (what lies beyond them is older, with lower numbers).
+                journal->writeAll(0, record);
+                if (scan.fileSize > record.size())
+                    journal->truncate(record.size());
+                recordAt = recordFrom;
             } else {
                 // A torn save record at the end, of a save that never reached the data
                 // file, is cut off first.
@@ -224,13 +235,13 @@ void JournaledSave(const std::string& dataPath, SaveKind kind, const SavePlan& p
 
     step(
         [&] {
+            // Not flushed on its own: until the next save's flush or the system's own
+            // writing pushes it out, a crash can only make the save look unfinished, and
+            // taking it back then leaves the archive as it was before, which is as sound.
             if (!record.empty())
-                journal->writeAll(recordAt + record.size(), EncodeDone(sequence));
-            if (journal) {
-                if (!record.empty())
-                    journal->flush();
+                journal->writeAll(recordAt + (record.size() - recordFrom), EncodeDone(sequence));
+            if (journal)
                 journal->close();
-            }
         },
         record.empty() ? std::string() : messages::JournalCanRestore(journalPath));
 }

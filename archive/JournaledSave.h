@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,12 +12,30 @@
 
 namespace quorlane {
 
+// Bytes that a save fills itself before it reads them, so never zeroed first.
+class SaveBytes {
+public:
+    SaveBytes() = default;
+    explicit SaveBytes(std::size_t size) : data_(std::make_unique_for_overwrite<std::uint8_t[]>(size)), size_(size) {}
+
+    std::uint8_t* data() { return data_.get(); }
+    const std::uint8_t* data() const { return data_.get(); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    operator std::span<std::uint8_t>() { return {data_.get(), size_}; }
+    operator std::span<const std::uint8_t>() const { return {data_.get(), size_}; }
+
+private:
+    std::unique_ptr<std::uint8_t[]> data_;
+    std::size_t size_ = 0;
+};
+
 // One stretch of the data file that a save writes in one write.
 struct SavePiece {
     std::uint64_t offset = 0;
-    std::vector<std::uint8_t> current;          // what the data file holds there now
+    SaveBytes current;                          // what the data file holds there now
     std::span<const std::uint8_t> replacement;  // what the save writes there, as long
-    std::vector<std::uint8_t> image;            // the replacement's bytes, when the piece owns them
+    SaveBytes image;                            // the replacement's bytes, when the piece owns them
 };
 
 // How many completed saves the journal keeps for undoing, and how many bytes of them...
@@ -40,7 +59,9 @@ struct SavePlan {
 // journal, where an unfinished save left by an earlier failure is first taken back (and
 // refused when it does not match the data file); records every range that changes with
 // the bytes it holds now, flushes the journal; writes each piece in one write, flushes
-// and closes the data file; marks the save complete. A save that changes nothing writes
+// and closes the data file; marks the save complete (a mark the next save's flush, or the
+// system, takes to the disk: lost in a crash, it makes the save look unfinished, and
+// taking it back leaves the archive as before it). A save that changes nothing writes
 // the pieces and records nothing. Throws ArchiveError; its message says whether the data
 // file was touched.
 void JournaledSave(const std::string& dataPath, SaveKind kind, const SavePlan& plan);

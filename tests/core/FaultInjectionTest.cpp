@@ -214,8 +214,9 @@ TEST_P(FaultInjectionTest, EverySingleFailingCallEndsInAClearErrorWithNothingLos
                 RecoverUnfinishedSave(archive_.dataPath());
             const Bytes& recovered = reopened.bytes(archive_.dataPath());
             EXPECT_TRUE(recovered == original_.data || recovered == saved) << "recovered to neither before nor after";
-            if (report.state == JournalState::Unfinished)
+            if (report.state == JournalState::Unfinished) {
                 EXPECT_TRUE(recovered == original_.data) << "an unfinished save was not taken back";
+            }
             EXPECT_NE(InspectJournal(archive_.dataPath()).state, JournalState::Unfinished);
             EXPECT_EQ(reopened.openFiles(), 0) << "a file was left open";
         }

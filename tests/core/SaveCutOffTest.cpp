@@ -107,10 +107,11 @@ TEST_P(SaveCutOffTest, ASaveKilledBeforeAnyCallIsTakenBackAtTheNextOpen)
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        if (n <= calls)
+        if (n <= calls) {
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-        else
+        } else {
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
 
         const JournalReport report = InspectJournal(archive.dataPath());
         ASSERT_NE(report.state, JournalState::Mismatch) << report.problem;
