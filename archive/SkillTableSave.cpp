@@ -24,6 +24,17 @@ constexpr std::int64_t Page = 4096;
 // touching records, each its own piece.
 constexpr std::int64_t PieceLimit = std::int64_t{256} << 20;
 
+constexpr std::int32_t PrefetchAhead = 16;
+
+inline void prefetchForWrite(void* p)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p, 1);
+#else
+    static_cast<void>(p);
+#endif
+}
+
 bool hasSkillTable(const ArchiveState& state)
 {
     return state.OfficerCount > 0 && state.Locators.size() == std::size_t(state.OfficerCount)
@@ -165,10 +176,18 @@ void SaveOfficerSkills(const ArchiveState& state)
             piece.image = SaveBytes(size);
             std::memcpy(piece.image.data(), piece.current.data(), size);
         }
-        for (std::int32_t k = 0; k < state.OfficerCount; ++k) {
+        const auto place = [&](std::int32_t k) {
             const std::size_t p = layout.stretchOf.empty() ? 0 : layout.stretchOf[std::size_t(k)];
-            std::memcpy(pieces[p].image.data() + (state.Locators[k].Offset - layout.stretches[p].start),
-                        state.SkillRecords[k].Slots.data(), OfficerSkillsSize);
+            return pieces[p].image.data() + (state.Locators[k].Offset - layout.stretches[p].start);
+        };
+        for (std::int32_t k = 0; k < state.OfficerCount; ++k) {
+            // Records lie in no particular order: their places are asked for ahead.
+            if (k + PrefetchAhead < state.OfficerCount) {
+                std::uint8_t* const ahead = place(k + PrefetchAhead);
+                prefetchForWrite(ahead);
+                prefetchForWrite(ahead + OfficerSkillsSize - 1);
+            }
+            std::memcpy(place(k), state.SkillRecords[k].Slots.data(), OfficerSkillsSize);
         }
         for (SavePiece& piece : pieces)
             piece.replacement = piece.image;
