@@ -177,6 +177,10 @@ private:
         do {
             fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         } while (fd < 0 && errno == EINTR);
+        // A folder that may be written but not read cannot be flushed; the file's own
+        // flush is then all there is.
+        if (fd < 0 && (errno == EACCES || errno == EPERM))
+            return;
         if (fd < 0)
             throwErrno("open");
         const int synced = ::fsync(fd);

@@ -106,10 +106,12 @@ public:
 
     void truncate(std::uint64_t length) override
     {
-        FILE_END_OF_FILE_INFO end{};
-        end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
-        if (!::SetFileInformationByHandle(handle_, FileEndOfFileInfo, &end, sizeof end))
-            throwLastError("SetFileInformationByHandle");
+        LARGE_INTEGER end{};
+        end.QuadPart = static_cast<LONGLONG>(length);
+        if (!::SetFilePointerEx(handle_, end, nullptr, FILE_BEGIN))
+            throwLastError("SetFilePointerEx");
+        if (!::SetEndOfFile(handle_))
+            throwLastError("SetEndOfFile");
     }
 
     void close() override
