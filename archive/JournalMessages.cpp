@@ -44,6 +44,11 @@ std::string JournalCanRestore(const std::string& journalPath)
     return "保存前的内容记录在" + journalLabel(journalPath) + "中，重新打开存档时可以恢复。";
 }
 
+std::string SaveNotMarkedComplete()
+{
+    return "存档已经全部写入，但日志没能记下这次保存已完成；下次打开存档时会询问是否恢复为这次保存之前的内容。";
+}
+
 std::string JournalSizeMismatch(const std::string& journalPath, const std::string& dataPath, std::uint64_t recorded,
                                 std::uint64_t actual)
 {

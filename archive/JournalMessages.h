@@ -19,6 +19,9 @@ std::string ArchiveUntouched();
 // Said after a failure of a save that may have written part of the data file.
 std::string JournalCanRestore(const std::string& journalPath);
 
+// Said after a failure to mark a save complete, once the data file was saved in full.
+std::string SaveNotMarkedComplete();
+
 // The journal's unfinished save does not belong to the data file as it is now.
 std::string JournalSizeMismatch(const std::string& journalPath, const std::string& dataPath, std::uint64_t recorded,
                                 std::uint64_t actual);

@@ -243,7 +243,7 @@ void JournaledSave(const std::string& dataPath, SaveKind kind, const SavePlan& p
             if (journal)
                 journal->close();
         },
-        record.empty() ? std::string() : messages::JournalCanRestore(journalPath));
+        record.empty() ? std::string() : messages::SaveNotMarkedComplete());
 }
 
 } // namespace quorlane

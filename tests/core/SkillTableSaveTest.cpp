@@ -118,8 +118,8 @@ TEST(SkillTableSaveTest, WritesTheRecordsSpanInOneWriteAndAFarRecordOnItsOwn)
 {
     const SampleArchive archive(SampleOptions{Edition::Japanese, 2000, 13});
     archive.pointOfficerAt(7, archive.layout().recordOffsets[8] + 30);
-    const std::int32_t far = archive.layout().boardTableStart + 20000;
-    archive.pointOfficerAt(3, far);
+    const std::int32_t remote = archive.layout().boardTableStart + 20000;
+    archive.pointOfficerAt(3, remote);
     ArchiveState state = archive.open();
     editSomeSlots(state);
     const Bytes before = testing::ReadWholeFile(archive.dataPath());
@@ -140,7 +140,7 @@ TEST(SkillTableSaveTest, WritesTheRecordsSpanInOneWriteAndAFarRecordOnItsOwn)
     for (const testing::Transfer& write : access.writesOf(archive.dataPath()))
         written.emplace_back(write.offset, write.offset + std::int64_t(write.length));
     std::sort(written.begin(), written.end());
-    const std::vector<std::pair<std::int64_t, std::int64_t>> expected{{first, last}, {far, far + 52}};
+    const std::vector<std::pair<std::int64_t, std::int64_t>> expected{{first, last}, {remote, remote + 52}};
     EXPECT_EQ(written, expected);
     EXPECT_EQ(testing::ReadWholeFile(archive.dataPath()), writtenOneByOne(before, state));
 }
