@@ -88,6 +88,7 @@ private:
         testing::FaultyFileAccess failing;
         failing.shortWriteOn(2);  // the journal is the first write, the records the second
         editAndSave(window, failing, 0x2A);
+        // Checked by each test through the journal's state.
         if (messages.messages().size() != 1 || messages.messages().front().icon != MessageIcon::Error)
             qWarning("the failing save did not fail");
         return before;
@@ -127,6 +128,7 @@ void SaveJournalWindowTest::theStartUpOfferLeadsToTheSameQuestion()
 {
     SampleFolder folder;
     const testing::Bytes before = leaveUnfinishedSave(folder);
+    QCOMPARE(InspectJournal(folder.path("LINKDATA.BIN")).state, JournalState::Unfinished);
     MessageRecorder messages;
     messages.answerYesNo({MessageAnswer::Yes, MessageAnswer::Yes});
     ArchiveState state;
@@ -144,6 +146,7 @@ void SaveJournalWindowTest::noOpensNothingAndChangesNoFile()
     SampleFolder folder;
     leaveUnfinishedSave(folder);
     const std::string dataPath = folder.path("LINKDATA.BIN");
+    QCOMPARE(InspectJournal(dataPath).state, JournalState::Unfinished);
     const testing::Bytes data = testing::ReadWholeFile(dataPath);
     const testing::Bytes journal = testing::ReadWholeFile(dataPath + ".journal");
 
@@ -167,6 +170,7 @@ void SaveJournalWindowTest::aJournalThatDoesNotMatchIsRefused()
     SampleFolder folder;
     leaveUnfinishedSave(folder);
     const std::string dataPath = folder.path("LINKDATA.BIN");
+    QCOMPARE(InspectJournal(dataPath).state, JournalState::Unfinished);
     testing::Bytes data = testing::ReadWholeFile(dataPath);
     data.push_back(7);  // another file now: one byte longer
     testing::WriteWholeFile(dataPath, data);
