@@ -41,8 +41,11 @@
 //   8  8  the sequence number of that save
 //  16  8  fingerprint of bytes 0..15
 //
-// Reading stops at the first record that is not whole and sound: a journal torn by a
-// crash is read up to the tear. Since the journal is flushed before the data file is
+// Reading stops at the first record that is not whole and sound, or that does not follow
+// the one before (a save record with a number not above the last one's, a completion
+// record of another save): a journal torn by a crash is read up to the tear, and what
+// lies beyond the last sound record (older records a rewrite of the journal left behind,
+// no more than 64 MiB of them) is written over by the next saves. Since the journal is flushed before the data file is
 // written, a tear always lies in a save that had not yet written the data file. A save
 // record without its completion record is an unfinished save: the data file may hold
 // its old bytes, its new bytes, or some of each, range by range (a range never crosses a

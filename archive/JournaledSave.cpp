@@ -202,18 +202,20 @@ void JournaledSave(const std::string& dataPath, SaveKind kind, const SavePlan& p
                 if (kept > 0)
                     journal->readExact(scan.entries[scan.entries.size() - kept].start,
                                        std::span(record.data() + JournalHeaderSize, std::size_t(keptBytes)));
-                // Written over the old journal from its start, then cut to its new end:
-                // the file's blocks are reused. Torn by a crash, it reads as the saves
-                // written so far (what lies beyond them is older, with lower numbers).
+                // Written over the old journal from its start, its blocks reused; what
+                // lies beyond its new end is left for the next saves to write over, unless
+                // there is more of it than the journal's bound.
                 journal->writeAll(0, record);
-                if (scan.fileSize > record.size())
+                if (scan.fileSize > record.size() + JournalMaxBytes)
                     journal->truncate(record.size());
                 recordAt = recordFrom;
             } else {
-                // A torn save record at the end, of a save that never reached the data
-                // file, is cut off first.
-                if (scan.fileSize > scan.soundEnd)
-                    journal->truncate(scan.soundEnd);
+                // Written after the last sound record, over whatever lies there: a torn
+                // save record of a save that never reached the data file, or records
+                // older than every sound one. None of it can be read as following the
+                // new record: a save record must carry a higher number than the one
+                // before it, a completion record the number of the save it follows, and
+                // no record left over carries this save's number with a completion.
                 journal->writeAll(scan.soundEnd, record);
                 recordAt = scan.soundEnd;
             }

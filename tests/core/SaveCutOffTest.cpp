@@ -127,8 +127,9 @@ TEST_P(SaveCutOffTest, ASaveKilledBeforeAnyCallIsTakenBackAtTheNextOpen)
         if (now == after && n <= calls) {
             ASSERT_TRUE(last && last->complete && last->sequence > lastBefore);
         }
-        if (now == before && c.earlierSaves == 1)
+        if (now == before && c.earlierSaves == 1) {
             ASSERT_TRUE(last && last->sequence == lastBefore) << "the earlier save was lost";
+        }
     }
 }
 
