@@ -125,14 +125,14 @@ std::optional<LoadedSave> LoadSave(JournalFile& journal, const JournalEntry& ent
         const bool sound = range.length >= 1 && range.length <= JournalSectorSize && range.offset >= previousEnd
             && range.offset <= header.dataSize && range.length <= header.dataSize - range.offset
             && range.offset / JournalSectorSize == (range.offset + range.length - 1) / JournalSectorSize;
-        if (!sound)
+        if (!sound || total + range.length > header.oldLength
+            || Fingerprint64({save.oldBytes() + total, range.length}) != range.oldFingerprint)
             return std::nullopt;
         previousEnd = range.offset + range.length;
         total += range.length;
         save.ranges.push_back(range);
     }
-    if (total != header.oldLength
-        || Fingerprint64({save.oldBytes(), std::size_t(header.oldLength)}) != header.oldFingerprint)
+    if (total != header.oldLength)
         return std::nullopt;
     return save;
 }

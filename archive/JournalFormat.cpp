@@ -83,14 +83,13 @@ void EncodeSaveHeader(const SaveHeader& header, std::span<std::uint8_t, SaveHead
     put64(p + 24, header.dataSize);
     put32(p + 32, header.rangeCount);
     put64(p + 40, header.oldLength);
-    put64(p + 48, header.oldFingerprint);
     put64(p + 56, fingerprintOf(p, 56));
 }
 
 std::optional<SaveHeader> DecodeSaveHeader(std::span<const std::uint8_t, SaveHeaderSize> bytes)
 {
     const std::uint8_t* p = bytes.data();
-    if (!IsSaveMagic(p) || get64(p + 56) != fingerprintOf(p, 56) || get32(p + 36) != 0)
+    if (!IsSaveMagic(p) || get64(p + 56) != fingerprintOf(p, 56) || get32(p + 36) != 0 || get64(p + 48) != 0)
         return std::nullopt;
     const std::uint32_t kind = get32(p + 4);
     if (kind != static_cast<std::uint32_t>(SaveKind::SkillRecords) && kind != static_cast<std::uint32_t>(SaveKind::BoardTable))
@@ -102,7 +101,6 @@ std::optional<SaveHeader> DecodeSaveHeader(std::span<const std::uint8_t, SaveHea
     header.dataSize = get64(p + 24);
     header.rangeCount = get32(p + 32);
     header.oldLength = get64(p + 40);
-    header.oldFingerprint = get64(p + 48);
     if (!header.recordSize())
         return std::nullopt;
     return header;
@@ -114,11 +112,12 @@ void EncodeRange(const JournalRange& range, std::uint8_t* out)
     put32(out + 8, range.length);
     put32(out + 12, 0);
     put64(out + 16, range.newFingerprint);
+    put64(out + 24, range.oldFingerprint);
 }
 
 JournalRange DecodeRange(const std::uint8_t* bytes)
 {
-    return {get64(bytes), get32(bytes + 8), get64(bytes + 16)};
+    return {get64(bytes), get32(bytes + 8), get64(bytes + 16), get64(bytes + 24)};
 }
 
 namespace {
@@ -131,9 +130,9 @@ std::size_t sealedLength(const std::uint8_t* record)
 
 } // namespace
 
-void SealSaveRecord(std::span<std::uint8_t> record)
+std::uint64_t SaveRecordSeal(std::span<const std::uint8_t> headerAndRanges)
 {
-    put64(record.data() + record.size() - SaveTrailerSize, fingerprintOf(record.data(), sealedLength(record.data())));
+    return fingerprintOf(headerAndRanges.data(), headerAndRanges.size());
 }
 
 bool SaveRecordSealed(std::span<const std::uint8_t> record)

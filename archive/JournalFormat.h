@@ -16,7 +16,7 @@
 //  12  4  header size, 24
 //  16  8  fingerprint of bytes 0..15
 //
-// Save record ("SAVE"), 64 + 24 x ranges + old bytes + 8 bytes:
+// Save record ("SAVE"), 64 + 32 x ranges + old bytes + 8 bytes:
 //   0  4  magic "SAVE"
 //   4  4  what was saved: 1 the skill records, 2 the board table
 //   8  8  sequence number, higher than every record's before it
@@ -25,16 +25,16 @@
 //  32  4  number of ranges
 //  36  4  0
 //  40  8  old bytes: the sum of the ranges' lengths
-//  48  8  fingerprint of the old bytes, all ranges in order
+//  48  8  0
 //  56  8  fingerprint of bytes 0..55
-//  64     the ranges, 24 bytes each, in increasing offset, none overlapping, none
+//  64     the ranges, 32 bytes each, in increasing offset, none overlapping, none
 //         crossing a multiple of 512 in the data file:
 //           0 8 offset in the data file, 8 4 length (1..512), 12 4 0,
-//           16 8 fingerprint of the bytes the save writes there
+//           16 8 fingerprint of the bytes the save writes there,
+//           24 8 fingerprint of the bytes there before the save (its old bytes)
 //   ...   the old bytes of every range, in the order of the ranges
-//   end-8 8  fingerprint of the record's header and ranges (bytes 0 to 64 + 24 x ranges;
-//            the old bytes have their own fingerprint at 48)
-//
+//   end-8 8  fingerprint of the record's header and ranges (bytes 0 to 64 + 32 x ranges)
+
 // Completion record ("DONE"), 24 bytes, right after the save record it completes:
 //   0  4  magic "DONE"
 //   4  4  0
@@ -63,7 +63,7 @@ enum class SaveKind : std::uint32_t { SkillRecords = 1, BoardTable = 2 };
 
 inline constexpr std::size_t JournalHeaderSize = 24;
 inline constexpr std::size_t SaveHeaderSize = 64;
-inline constexpr std::size_t JournalRangeSize = 24;
+inline constexpr std::size_t JournalRangeSize = 32;
 inline constexpr std::size_t SaveTrailerSize = 8;
 inline constexpr std::size_t DoneRecordSize = 24;
 inline constexpr std::uint32_t JournalVersion = 1;
@@ -74,6 +74,7 @@ struct JournalRange {
     std::uint64_t offset = 0;
     std::uint32_t length = 0;
     std::uint64_t newFingerprint = 0;
+    std::uint64_t oldFingerprint = 0;
 };
 
 struct SaveHeader {
@@ -83,7 +84,6 @@ struct SaveHeader {
     std::uint64_t dataSize = 0;
     std::uint32_t rangeCount = 0;
     std::uint64_t oldLength = 0;
-    std::uint64_t oldFingerprint = 0;
 
     // The whole record's size; nullopt when the counts cannot be those of a real record.
     std::optional<std::uint64_t> recordSize() const;
@@ -99,9 +99,9 @@ std::optional<SaveHeader> DecodeSaveHeader(std::span<const std::uint8_t, SaveHea
 void EncodeRange(const JournalRange& range, std::uint8_t* out);
 JournalRange DecodeRange(const std::uint8_t* bytes);
 
-// Writes the trailing fingerprint of a whole save record; checks it (the old bytes are
-// checked against their own fingerprint).
-void SealSaveRecord(std::span<std::uint8_t> record);
+// The trailing fingerprint of a save record, from its header and ranges; whether a whole
+// record carries it (its old bytes are checked range by range against theirs).
+std::uint64_t SaveRecordSeal(std::span<const std::uint8_t> headerAndRanges);
 bool SaveRecordSealed(std::span<const std::uint8_t> record);
 
 std::array<std::uint8_t, DoneRecordSize> EncodeDone(std::uint64_t sequence);

@@ -25,25 +25,31 @@ std::uint64_t load64(const std::uint8_t* p)
     return value;
 }
 
-struct ChangedRange {
-    JournalRange range;
-    const std::uint8_t* old = nullptr;
+// What a save changes: the ranges where the pieces' replacements differ from what the
+// file holds, none crossing a sector, and their old bytes one after the other, with room
+// for the record's trailing fingerprint after them. Both are gathered in one pass over
+// the pieces, each range's bytes taken while they are at hand.
+struct Changes {
+    std::vector<JournalRange> ranges;
+    std::vector<std::uint8_t> oldBytes;
 };
 
-// The ranges where the pieces' replacements differ from what the file holds, none
-// crossing a sector.
-std::vector<ChangedRange> changedRanges(std::span<const SavePiece> pieces, std::uint64_t& oldLength)
+Changes changedRanges(std::span<const SavePiece> pieces)
 {
-    std::vector<ChangedRange> ranges;
-    oldLength = 0;
+    Changes changes;
+    std::size_t most = SaveTrailerSize;
+    for (const SavePiece& piece : pieces)
+        most += piece.current.size();
+    changes.oldBytes.reserve(most);  // pages are only taken as they are written
     const auto emit = [&](const SavePiece& piece, std::size_t from, std::size_t to) {
         while (from < to) {
             const std::uint64_t offset = piece.offset + from;
             const std::uint64_t sectorEnd = (offset / JournalSectorSize + 1) * JournalSectorSize;
             const std::size_t length = std::size_t(std::min<std::uint64_t>(to - from, sectorEnd - offset));
-            ranges.push_back({{offset, std::uint32_t(length), Fingerprint64(piece.replacement.subspan(from, length))},
-                              piece.current.data() + from});
-            oldLength += length;
+            const std::span<const std::uint8_t> old(piece.current.data() + from, length);
+            changes.ranges.push_back({offset, std::uint32_t(length), Fingerprint64(piece.replacement.subspan(from, length)),
+                                      Fingerprint64(old)});
+            changes.oldBytes.insert(changes.oldBytes.end(), old.begin(), old.end());
             from += length;
         }
     };
@@ -79,28 +85,24 @@ std::vector<ChangedRange> changedRanges(std::span<const SavePiece> pieces, std::
             i = last + 1;
         }
     }
-    return ranges;
+    return changes;
 }
 
-// The save record, after `headerRoom` bytes left for the caller to fill.
-SaveBytes saveRecord(const std::vector<ChangedRange>& ranges, SaveHeader header, std::size_t headerRoom)
+// The save record's header and ranges, after `headerRoom` bytes left for the caller to
+// fill; its old bytes follow in `changes.oldBytes`, which gets the trailing fingerprint.
+std::vector<std::uint8_t> saveRecordHead(Changes& changes, SaveHeader header, std::size_t headerRoom)
 {
-    const std::size_t tableAt = headerRoom + SaveHeaderSize;
-    const std::size_t oldAt = tableAt + ranges.size() * JournalRangeSize;
-    SaveBytes whole(oldAt + std::size_t(header.oldLength) + SaveTrailerSize);
-    std::uint8_t* const start = whole.data() + headerRoom;
-    std::uint8_t* const record = whole.data();
-    std::uint8_t* old = record + oldAt;
-    for (std::size_t r = 0; r < ranges.size(); ++r) {
-        EncodeRange(ranges[r].range, record + tableAt + r * JournalRangeSize);
-        std::memcpy(old, ranges[r].old, ranges[r].range.length);
-        old += ranges[r].range.length;
-    }
-    header.rangeCount = std::uint32_t(ranges.size());
-    header.oldFingerprint = Fingerprint64({record + oldAt, std::size_t(header.oldLength)});
+    std::vector<std::uint8_t> head(headerRoom + SaveHeaderSize + changes.ranges.size() * JournalRangeSize);
+    std::uint8_t* const start = head.data() + headerRoom;
+    header.rangeCount = std::uint32_t(changes.ranges.size());
+    header.oldLength = changes.oldBytes.size();
     EncodeSaveHeader(header, std::span<std::uint8_t, SaveHeaderSize>(start, SaveHeaderSize));
-    SealSaveRecord({start, whole.size() - headerRoom});
-    return whole;
+    for (std::size_t r = 0; r < changes.ranges.size(); ++r)
+        EncodeRange(changes.ranges[r], start + SaveHeaderSize + r * JournalRangeSize);
+    const std::uint64_t seal = SaveRecordSeal({start, head.size() - headerRoom});
+    for (int i = 0; i < 8; ++i)
+        changes.oldBytes.push_back(static_cast<std::uint8_t>(seal >> (8 * i)));
+    return head;
 }
 
 ArchiveFile openWritable(const std::string& dataPath)
@@ -132,9 +134,8 @@ void JournaledSave(const std::string& dataPath, SaveKind kind, const SavePlan& p
     std::optional<JournalFile> journal;
     JournalScan scan;
     std::vector<SavePiece> pieces;
-    SaveBytes record;            // the save record, with room for the journal's header before it
-    std::size_t recordFrom = 0;  // where the save record begins in `record`
-    std::uint64_t recordAt = 0;  // where the save record goes in the journal
+    std::uint64_t recordSize = 0;  // the save record's, 0 when the save changes nothing
+    std::uint64_t recordAt = 0;    // where it goes in the journal
     std::uint64_t sequence = 0;
     bool touched = false;
     const auto beforeTouching = [&] { return touched ? messages::JournalCanRestore(journalPath) : messages::ArchiveUntouched(); };
@@ -163,22 +164,21 @@ void JournaledSave(const std::string& dataPath, SaveKind kind, const SavePlan& p
         }
 
         pieces = plan.pieces(data, length);
-        std::uint64_t oldLength = 0;
-        const std::vector<ChangedRange> ranges = changedRanges(pieces, oldLength);
-        if (!ranges.empty()) {
+        Changes changes = changedRanges(pieces);
+        if (!changes.ranges.empty()) {
             SaveHeader header;
             header.kind = kind;
             header.sequence = scan.entries.empty() ? 1 : scan.entries.back().header.sequence + 1;
             header.time = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
             header.dataSize = length;
-            header.oldLength = oldLength;
             sequence = header.sequence;
             if (!journal)
                 journal.emplace(journalPath, FileMode::ReadWriteCreate);
             std::uint64_t historyBytes = 0;
             for (const JournalEntry& entry : scan.entries)
                 historyBytes += entry.end - entry.start;
-            const std::uint64_t adding = SaveHeaderSize + ranges.size() * JournalRangeSize + oldLength + SaveTrailerSize + DoneRecordSize;
+            const std::uint64_t adding = SaveHeaderSize + changes.ranges.size() * JournalRangeSize + changes.oldBytes.size()
+                + SaveTrailerSize + DoneRecordSize;
             std::size_t kept = 0;
             std::uint64_t keptBytes = 0;
             const bool rewrite = !scan.headerSound || scan.entries.size() + 1 > JournalMaxSaves || historyBytes + adding > JournalMaxBytes;
@@ -192,23 +192,25 @@ void JournaledSave(const std::string& dataPath, SaveKind kind, const SavePlan& p
                     ++kept;
                 }
             }
-            // A rewritten journal is written whole in one write: its header, the saves
-            // kept, the new save record.
-            recordFrom = rewrite ? JournalHeaderSize + std::size_t(keptBytes) : 0;
-            record = saveRecord(ranges, header, recordFrom);
+            // A rewritten journal begins with its header and the saves kept, written
+            // with the new record's header and ranges; the old bytes follow.
+            const std::size_t headRoom = rewrite ? JournalHeaderSize + std::size_t(keptBytes) : 0;
+            std::vector<std::uint8_t> head = saveRecordHead(changes, header, headRoom);
+            recordSize = head.size() - headRoom + changes.oldBytes.size();
             if (rewrite) {
                 const auto fileHeader = EncodeJournalHeader();
-                std::memcpy(record.data(), fileHeader.data(), fileHeader.size());
+                std::memcpy(head.data(), fileHeader.data(), fileHeader.size());
                 if (kept > 0)
                     journal->readExact(scan.entries[scan.entries.size() - kept].start,
-                                       std::span(record.data() + JournalHeaderSize, std::size_t(keptBytes)));
+                                       std::span(head.data() + JournalHeaderSize, std::size_t(keptBytes)));
+                recordAt = headRoom;
                 // Written over the old journal from its start, its blocks reused; what
                 // lies beyond its new end is left for the next saves to write over, unless
                 // there is more of it than the journal's bound.
-                journal->writeAll(0, record);
-                if (scan.fileSize > record.size() + JournalMaxBytes)
-                    journal->truncate(record.size());
-                recordAt = recordFrom;
+                journal->writeAll(0, head);
+                journal->writeAll(head.size(), changes.oldBytes);
+                if (scan.fileSize > recordAt + recordSize + JournalMaxBytes)
+                    journal->truncate(recordAt + recordSize);
             } else {
                 // Written after the last sound record, over whatever lies there: a torn
                 // save record of a save that never reached the data file, or records
@@ -216,8 +218,9 @@ void JournaledSave(const std::string& dataPath, SaveKind kind, const SavePlan& p
                 // new record: a save record must carry a higher number than the one
                 // before it, a completion record the number of the save it follows, and
                 // no record left over carries this save's number with a completion.
-                journal->writeAll(scan.soundEnd, record);
                 recordAt = scan.soundEnd;
+                journal->writeAll(recordAt, head);
+                journal->writeAll(recordAt + head.size(), changes.oldBytes);
             }
             journal->flush();
         }
@@ -233,19 +236,19 @@ void JournaledSave(const std::string& dataPath, SaveKind kind, const SavePlan& p
             data.flush();
             data.close();
         },
-        record.empty() ? std::string() : messages::JournalCanRestore(journalPath));
+        recordSize == 0 ? std::string() : messages::JournalCanRestore(journalPath));
 
     step(
         [&] {
             // Not flushed on its own: until the next save's flush or the system's own
             // writing pushes it out, a crash can only make the save look unfinished, and
             // taking it back then leaves the archive as it was before, which is as sound.
-            if (!record.empty())
-                journal->writeAll(recordAt + (record.size() - recordFrom), EncodeDone(sequence));
+            if (recordSize != 0)
+                journal->writeAll(recordAt + recordSize, EncodeDone(sequence));
             if (journal)
                 journal->close();
         },
-        record.empty() ? std::string() : messages::SaveNotMarkedComplete());
+        recordSize == 0 ? std::string() : messages::SaveNotMarkedComplete());
 }
 
 } // namespace quorlane

@@ -86,7 +86,7 @@ private:
         frmMain window(state);
         window.cmdOpen_Click();
         testing::FaultyFileAccess failing;
-        failing.shortWriteOn(2);  // the journal is the first write, the records the second
+        failing.shortWriteTo(folder.path("LINKDATA.BIN"), 1);  // the records, after the journal
         editAndSave(window, failing, 0x2A);
         // Checked by each test through the journal's state.
         if (messages.messages().size() != 1 || messages.messages().front().icon != MessageIcon::Error)

@@ -55,7 +55,14 @@ public:
     // The nth readAt reads only the first half of what it was asked for, as where the
     // file ends (or was cut short by another program since its size was taken).
     void shortReadOn(int nth) { faults_[{FileCall::Read, nth}] = Fault{std::errc{}, true}; }
-    void clearFaults() { faults_.clear(); }
+    // The nth writeAt to the file at `path` (1-based, among that file's) writes only the
+    // first half of its bytes and reports that count.
+    void shortWriteTo(const std::string& path, int nth) { pathFault_ = {path, nth}; }
+    void clearFaults()
+    {
+        faults_.clear();
+        pathFault_ = {};
+    }
 
     int count(FileCall call) const
     {
@@ -131,6 +138,8 @@ private:
         std::size_t writeAt(std::uint64_t offset, std::span<const std::uint8_t> data) override
         {
             if (owner_.enter(FileCall::Write))
+                data = data.first(data.size() / 2);
+            if (path_ == owner_.pathFault_.first && ++owner_.pathWrites_ == owner_.pathFault_.second)
                 data = data.first(data.size() / 2);
             owner_.writes_.push_back({path_, offset, data.size()});
             return real_->writeAt(offset, data);
@@ -213,6 +222,8 @@ private:
     std::vector<std::pair<std::string, FileMode>> opens_;
     int openFiles_ = 0;
     std::pair<int, std::function<void()>> beforeCall_;
+    std::pair<std::string, int> pathFault_;
+    int pathWrites_ = 0;
 };
 
 // Installs a file access for the length of a scope.
