@@ -34,7 +34,7 @@
 //           24 8 fingerprint of the bytes there before the save (its old bytes)
 //   ...   the old bytes of every range, in the order of the ranges
 //   end-8 8  fingerprint of the record's header and ranges (bytes 0 to 64 + 32 x ranges)
-
+//
 // Completion record ("DONE"), 24 bytes, right after the save record it completes:
 //   0  4  magic "DONE"
 //   4  4  0
@@ -45,8 +45,9 @@
 // the one before (a save record with a number not above the last one's, a completion
 // record of another save): a journal torn by a crash is read up to the tear, and what
 // lies beyond the last sound record (older records a rewrite of the journal left behind,
-// no more than 64 MiB of them) is written over by the next saves. Since the journal is flushed before the data file is
-// written, a tear always lies in a save that had not yet written the data file. A save
+// no more than 64 MiB of them) is written over by the next saves. Since the journal is
+// flushed before the data file is written, a tear always lies in a save that had not yet
+// written the data file. A save
 // record without its completion record is an unfinished save: the data file may hold
 // its old bytes, its new bytes, or some of each, range by range (a range never crosses a
 // sector, the unit a disk writes whole).
