@@ -47,10 +47,9 @@
 // lies beyond the last sound record (older records a rewrite of the journal left behind,
 // no more than 64 MiB of them) is written over by the next saves. Since the journal is
 // flushed before the data file is written, a tear always lies in a save that had not yet
-// written the data file. A save
-// record without its completion record is an unfinished save: the data file may hold
-// its old bytes, its new bytes, or some of each, range by range (a range never crosses a
-// sector, the unit a disk writes whole).
+// written the data file. A save record without its completion record is an unfinished
+// save: the data file may hold its old bytes, its new bytes, or some of each, range by
+// range (a range never crosses a sector, the unit a disk writes whole).
 
 #include <array>
 #include <cstddef>
