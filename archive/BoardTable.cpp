@@ -37,11 +37,6 @@ std::span<std::uint8_t> tableBytes(BoardArray& boards)
     return {reinterpret_cast<std::uint8_t*>(boards.data()), boards.size() * OfficerBoardSize};
 }
 
-std::span<const std::uint8_t> tableBytes(const BoardArray& boards)
-{
-    return {reinterpret_cast<const std::uint8_t*>(boards.data()), boards.size() * OfficerBoardSize};
-}
-
 void loadBoards(ArchiveState& state)
 {
     if (state.OfficerCount <= 0)
@@ -78,22 +73,6 @@ void LoadBoards(ArchiveState& state)
     } catch (const std::bad_alloc&) {
         throw ArchiveError(messages::OutOfMemory(state.DataPath, state.OfficerCount));
     }
-}
-
-void SaveFile_UI(const ArchiveState& state)
-{
-    if (state.OfficerCount <= 0 || state.BoardRecords.size() != std::size_t(state.OfficerCount))
-        throw ArchiveError(messages::NoBoards());
-
-    ResetDataFileAttributes(state.DataPath);
-    ArchiveFile data(state.DataPath, FileMode::ReadWrite, FileRole::Data);
-    const std::uint64_t length = data.size();
-    if (!tableInside(state.BoardTableStart, state.OfficerCount, length))
-        throw ArchiveError(messages::BoardTableBeyondEnd(state.DataPath, state.BoardTableStart, state.OfficerCount, length));
-
-    data.writeAll(std::uint64_t(state.BoardTableStart), tableBytes(state.BoardRecords));
-    data.flush();
-    data.close();
 }
 
 } // namespace quorlane

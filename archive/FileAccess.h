@@ -9,8 +9,9 @@
 namespace quorlane {
 
 // How an archive file is opened. ReadWrite keeps the contents: it never creates a file
-// and never truncates one.
-enum class FileMode { Read, ReadWrite };
+// and never truncates one. ReadWriteCreate, for the save journal alone, opens the same
+// way but creates an empty file where none is.
+enum class FileMode { Read, ReadWrite, ReadWriteCreate };
 
 // An open archive file. Every call throws std::system_error carrying the system's error
 // code when the system refuses it; the archive code turns that into an ArchiveError.
@@ -28,6 +29,8 @@ public:
     virtual std::size_t writeAt(std::uint64_t offset, std::span<const std::uint8_t> data) = 0;
     // Pushes everything written so far to the disk.
     virtual void flush() = 0;
+    // Cuts the file to `length` bytes (the save journal alone).
+    virtual void truncate(std::uint64_t length) = 0;
     // Closes the file and reports a failing close. A file destroyed without close()
     // is closed silently (the path for an operation that already failed).
     virtual void close() = 0;
@@ -46,6 +49,8 @@ public:
     // own and may already write (through its group or other permissions) is left as
     // it is.
     virtual void resetAttributes(const std::string& utf8Path) = 0;
+    // Deletes a file (the save journal alone, once it holds nothing).
+    virtual void remove(const std::string& utf8Path) = 0;
 };
 
 // The system's own file access (POSIX or Win32).

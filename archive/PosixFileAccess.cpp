@@ -77,6 +77,14 @@ public:
         }
     }
 
+    void truncate(std::uint64_t length) override
+    {
+        while (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+            if (errno != EINTR)
+                throwErrno("ftruncate");
+        }
+    }
+
     void close() override
     {
         const int fd = fd_;
@@ -95,6 +103,8 @@ class PosixFileAccess final : public FileAccess {
 public:
     std::unique_ptr<OpenFile> open(const std::string& utf8Path, FileMode mode) override
     {
+        if (mode == FileMode::ReadWriteCreate)
+            return openCreating(utf8Path);
         const int flags = (mode == FileMode::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
         int fd;
         do {
@@ -127,6 +137,65 @@ public:
             return;
         if (::chmod(utf8Path.c_str(), (info.st_mode & 07777) | S_IWUSR) != 0)
             throwErrno("chmod");
+    }
+
+    void remove(const std::string& utf8Path) override
+    {
+        if (::unlink(utf8Path.c_str()) != 0)
+            throwErrno("unlink");
+        syncFolderOf(utf8Path);
+    }
+
+private:
+    // Opens the file for reading and writing, creating it when missing; a file it created
+    // has its folder flushed too, so that the new name survives a crash with the contents
+    // the caller flushes.
+    static std::unique_ptr<OpenFile> openCreating(const std::string& utf8Path)
+    {
+        bool created = true;
+        int fd;
+        do {
+            fd = ::open(utf8Path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0 && errno == EEXIST) {
+            created = false;
+            do {
+                fd = ::open(utf8Path.c_str(), O_RDWR | O_CLOEXEC);
+            } while (fd < 0 && errno == EINTR);
+        }
+        if (fd < 0)
+            throwErrno("open");
+        auto file = std::make_unique<PosixFile>(fd);
+        struct stat info {};
+        if (::fstat(fd, &info) != 0)
+            throwErrno("fstat");
+        if (S_ISDIR(info.st_mode))
+            throw std::system_error(EISDIR, std::generic_category(), "open");
+        if (created)
+            syncFolderOf(utf8Path);
+        return file;
+    }
+
+    static void syncFolderOf(const std::string& utf8Path)
+    {
+        const std::string::size_type slash = utf8Path.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : utf8Path.substr(0, slash);
+        int fd;
+        do {
+            fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        // A folder that may be written but not read cannot be flushed; the file's own
+        // flush is then all there is.
+        if (fd < 0 && (errno == EACCES || errno == EPERM))
+            return;
+        if (fd < 0)
+            throwErrno("open");
+        const int synced = ::fsync(fd);
+        const int error = errno;
+        ::close(fd);
+        // Some file systems cannot flush a folder; the file's own flush is all there is.
+        if (synced != 0 && error != EINVAL && error != EROFS)
+            throw std::system_error(error, std::generic_category(), "fsync");
     }
 };
 

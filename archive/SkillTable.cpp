@@ -202,47 +202,4 @@ void OpenArchive(ArchiveState& state, const std::string& dataPath, const std::st
     }
 }
 
-// Records that touch or overlap form one run, written with one write; the run's bytes
-// are composed in officer order first, so that where two records share bytes the
-// higher officer index wins, exactly as writing them one by one would leave it. Bytes
-// between runs are never written.
-void SaveOfficerSkills(const ArchiveState& state)
-{
-    if (!hasSkillTable(state))
-        throw ArchiveError(messages::NoSkillTable());
-
-    ResetDataFileAttributes(state.DataPath);
-    ArchiveFile data(state.DataPath, FileMode::ReadWrite, FileRole::Data);
-    const std::uint64_t length = data.size();
-    for (std::int32_t k = 0; k < state.OfficerCount; ++k) {
-        if (!recordInside(state.Locators[k].Offset, length))
-            throw ArchiveError(messages::RecordBeyondEnd(state.DataPath, k, state.Locators[k].Offset, length));
-    }
-
-    const std::vector<std::int32_t> order = byOffset(state.Locators);
-    std::vector<std::int32_t> members;
-    std::vector<std::uint8_t> run;
-    std::size_t first = 0;
-    while (first < order.size()) {
-        const std::int64_t runStart = state.Locators[order[first]].Offset;
-        std::int64_t runEnd = runStart + OfficerSkillsSize;
-        std::size_t last = first + 1;
-        for (; last < order.size(); ++last) {
-            const std::int64_t offset = state.Locators[order[last]].Offset;
-            if (offset > runEnd)
-                break;
-            runEnd = std::max(runEnd, offset + OfficerSkillsSize);
-        }
-        members.assign(order.begin() + std::ptrdiff_t(first), order.begin() + std::ptrdiff_t(last));
-        std::sort(members.begin(), members.end());
-        run.resize(std::size_t(runEnd - runStart));
-        for (const std::int32_t k : members)
-            std::memcpy(run.data() + (state.Locators[k].Offset - runStart), state.SkillRecords[k].Slots.data(), OfficerSkillsSize);
-        data.writeAll(std::uint64_t(runStart), run);
-        first = last;
-    }
-    data.flush();
-    data.close();
-}
-
 } // namespace quorlane

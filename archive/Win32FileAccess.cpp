@@ -104,6 +104,16 @@ public:
             throwLastError("FlushFileBuffers");
     }
 
+    void truncate(std::uint64_t length) override
+    {
+        LARGE_INTEGER end{};
+        end.QuadPart = static_cast<LONGLONG>(length);
+        if (!::SetFilePointerEx(handle_, end, nullptr, FILE_BEGIN))
+            throwLastError("SetFilePointerEx");
+        if (!::SetEndOfFile(handle_))
+            throwLastError("SetEndOfFile");
+    }
+
     void close() override
     {
         const HANDLE handle = handle_;
@@ -120,10 +130,11 @@ class Win32FileAccess final : public FileAccess {
 public:
     std::unique_ptr<OpenFile> open(const std::string& utf8Path, FileMode mode) override
     {
-        const DWORD access = mode == FileMode::ReadWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+        const DWORD access = mode == FileMode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
         // The game or another tool may hold the archive open for reading; let it.
         const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-        const HANDLE handle = ::CreateFileW(widePath(utf8Path).c_str(), access, share, nullptr, OPEN_EXISTING,
+        const DWORD disposition = mode == FileMode::ReadWriteCreate ? OPEN_ALWAYS : OPEN_EXISTING;
+        const HANDLE handle = ::CreateFileW(widePath(utf8Path).c_str(), access, share, nullptr, disposition,
                                             FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE)
             throwLastError("CreateFileW");
@@ -134,6 +145,12 @@ public:
     {
         if (!::SetFileAttributesW(widePath(utf8Path).c_str(), FILE_ATTRIBUTE_ARCHIVE))
             throwLastError("SetFileAttributesW");
+    }
+
+    void remove(const std::string& utf8Path) override
+    {
+        if (!::DeleteFileW(widePath(utf8Path).c_str()))
+            throwLastError("DeleteFileW");
     }
 };
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <list>
 #include <string>
@@ -97,16 +98,31 @@ void Open(benchmark::State& run, const sample::SampleLayout& layout, const Limit
     runAgainstLimit(run, layout.officerCount, editor, limit);
 }
 
+// Both saves change every byte they write, each time: the journal holds all of them,
+// which is its most. The limit reads, journals and writes the same span.
+void removeJournals(const LimitPlan& plan)
+{
+    std::filesystem::remove(plan.dataPath + ".journal");
+    std::filesystem::remove(LimitJournalPath(plan));
+}
+
 void SaveRecords(benchmark::State& run, const sample::SampleLayout& layout, const LimitPlan& plan)
 {
+    removeJournals(plan);
     ArchiveState state = stateWithPaths(layout);
     LoadSkillTable(state);
     LoadOfficerSkills(state);
-    const OpenedBytes file = LimitOpen(plan);
-    const TimedSide editor = [&] { return secondsOf([&] { SaveOfficerSkills(state); }); };
-    const TimedSide limit = [&] { return secondsOf([&] { LimitSaveRecords(plan, file.records.data.get()); }); };
+    const TimedSide editor = [&] {
+        for (OfficerSkills& record : state.SkillRecords)
+            for (std::uint8_t& slot : record.Slots)
+                slot ^= 0x5A;
+        return secondsOf([&] { SaveOfficerSkills(state); });
+    };
+    const TimedSide limit = [&] { return secondsOf([&] { LimitJournaledSave(plan, plan.recordSpan); }); };
     runAgainstLimit(run, layout.officerCount, editor, limit);
-    run.counters["writes"] = static_cast<double>(plan.recordRuns.size());
+    run.counters["span_MiB"] = static_cast<double>(plan.recordSpan.length) / (1 << 20);
+    run.counters["journal_MiB"] = static_cast<double>(std::filesystem::file_size(plan.dataPath + ".journal")) / (1 << 20);
+    removeJournals(plan);
 }
 
 void LoadBoardTable(benchmark::State& run, const sample::SampleLayout& layout, const LimitPlan& plan)
@@ -137,15 +153,23 @@ void LoadBoardTable(benchmark::State& run, const sample::SampleLayout& layout, c
 
 void SaveBoardTable(benchmark::State& run, const sample::SampleLayout& layout, const LimitPlan& plan)
 {
+    removeJournals(plan);
     ArchiveState state = stateWithPaths(layout);
     LoadSkillTable(state);
     LoadOfficerSkills(state);
     LocateBoardTable(state);
     LoadBoards(state);
-    const BoardBytes file = LimitLoadBoards(plan);
-    const TimedSide editor = [&] { return secondsOf([&] { SaveFile_UI(state); }); };
-    const TimedSide limit = [&] { return secondsOf([&] { LimitSaveBoards(plan, file.boards.data.get()); }); };
+    const TimedSide editor = [&] {
+        for (OfficerBoard& board : state.BoardRecords)
+            for (BoardNode& node : board.Nodes)
+                for (std::uint8_t& value : node.NodeBytes)
+                    value ^= 0x5A;
+        return secondsOf([&] { SaveFile_UI(state); });
+    };
+    const TimedSide limit = [&] { return secondsOf([&] { LimitJournaledSave(plan, plan.boardTable); }); };
     runAgainstLimit(run, layout.officerCount, editor, limit);
+    run.counters["journal_MiB"] = static_cast<double>(std::filesystem::file_size(plan.dataPath + ".journal")) / (1 << 20);
+    removeJournals(plan);
 }
 
 using Operation = void (*)(benchmark::State&, const sample::SampleLayout&, const LimitPlan&);

@@ -22,7 +22,7 @@ namespace {
 // A descriptor closed on every path; close() reports a failing close.
 class Fd {
 public:
-    Fd(const std::string& path, int flags) : fd_(::open(path.c_str(), flags | O_CLOEXEC))
+    Fd(const std::string& path, int flags) : fd_(::open(path.c_str(), flags | O_CLOEXEC, 0644))
     {
         if (fd_ < 0)
             fail("open");
@@ -90,14 +90,6 @@ LimitPlan PlanOf(const sample::SampleLayout& layout)
     std::sort(offsets.begin(), offsets.end());
     plan.recordSpan.offset = std::uint64_t(offsets.front());
     plan.recordSpan.length = std::size_t(offsets.back() + OfficerSkillsSize - offsets.front());
-    for (const std::int32_t offset : offsets) {
-        const std::uint64_t start = std::uint64_t(offset);
-        ByteRun* last = plan.recordRuns.empty() ? nullptr : &plan.recordRuns.back();
-        if (last != nullptr && start <= last->offset + last->length)
-            last->length = std::max(last->length, std::size_t(start + OfficerSkillsSize - last->offset));
-        else
-            plan.recordRuns.push_back({start, OfficerSkillsSize});
-    }
 
     plan.boardTable.offset = std::uint64_t(layout.boardTableStart);
     plan.boardTable.length = std::size_t(layout.officerCount) * OfficerBoardSize;
@@ -118,14 +110,22 @@ OpenedBytes LimitOpen(const LimitPlan& plan)
     return opened;
 }
 
-std::size_t LimitSaveRecords(const LimitPlan& plan, const std::uint8_t* span)
+std::string LimitJournalPath(const LimitPlan& plan)
+{
+    return plan.dataPath + ".limit-journal";
+}
+
+void LimitJournaledSave(const LimitPlan& plan, const ByteRun& span)
 {
     Fd data(plan.dataPath, O_RDWR);
-    for (const ByteRun& run : plan.recordRuns)
-        writeAt(data, span + (run.offset - plan.recordSpan.offset), run.length, run.offset);
+    const Bytes bytes = readAt(data, span.offset, span.length);
+    Fd journal(LimitJournalPath(plan), O_RDWR | O_CREAT);
+    writeAt(journal, bytes.data.get(), bytes.size, 0);
+    sync(journal);
+    journal.close();
+    writeAt(data, bytes.data.get(), bytes.size, span.offset);
     sync(data);
     data.close();
-    return plan.recordRuns.size();
 }
 
 BoardBytes LimitLoadBoards(const LimitPlan& plan)
@@ -139,14 +139,6 @@ BoardBytes LimitLoadBoards(const LimitPlan& plan)
     loaded.boards = readAt(data, plan.boardTable.offset, plan.boardTable.length);
     data.close();
     return loaded;
-}
-
-void LimitSaveBoards(const LimitPlan& plan, const std::uint8_t* boards)
-{
-    Fd data(plan.dataPath, O_RDWR);
-    writeAt(data, boards, plan.boardTable.length, plan.boardTable.offset);
-    sync(data);
-    data.close();
 }
 
 } // namespace quorlane::bench

@@ -2,8 +2,8 @@
 
 // The limit of each archive operation: the fewest system calls that move exactly the bytes
 // the operation moves, written with plain POSIX calls. Each reads into memory of its own,
-// newly allocated as the editor's arrays are, and each save ends with one fsync, as the
-// editor's saves do. A failed or short transfer throws std::system_error.
+// newly allocated as the editor's arrays are; each save writes its journal and then the
+// data file, each with one fsync, as the editor's saves do. A failed or short transfer throws std::system_error.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +29,6 @@ struct LimitPlan {
     std::uint64_t skillTableStart = 0;  // the count, then the locators
     std::size_t countAndLocatorBytes = 0;
     ByteRun recordSpan;                 // from the first skill record to the end of the last
-    std::vector<ByteRun> recordRuns;    // records that touch or overlap, one run each
     ByteRun boardTable;
 };
 
@@ -46,9 +45,13 @@ struct OpenedBytes {
 };
 OpenedBytes LimitOpen(const LimitPlan& plan);
 
-// Save of the skill records: one write per run, taken from `span` (the bytes of
-// recordSpan), then one fsync. Returns the writes made.
-std::size_t LimitSaveRecords(const LimitPlan& plan, const std::uint8_t* span);
+// A save with its journal, over the `span` it writes: one read of the span's bytes, one
+// sequential write of them into a journal file of its own beside the data file (made
+// once, beforehand, as long as the span) and one fsync of it, one write of the span into
+// the data file and one fsync of it.
+void LimitJournaledSave(const LimitPlan& plan, const ByteRun& span);
+// The limit's journal file beside the data file; removed by the caller when done.
+std::string LimitJournalPath(const LimitPlan& plan);
 
 // Locate and load the boards: the index records, then the board table: 2 reads.
 struct BoardBytes {
@@ -56,7 +59,6 @@ struct BoardBytes {
 };
 BoardBytes LimitLoadBoards(const LimitPlan& plan);
 
-// Save of the board table: one write of `boards`, then one fsync.
-void LimitSaveBoards(const LimitPlan& plan, const std::uint8_t* boards);
+
 
 } // namespace quorlane::bench

@@ -391,13 +391,14 @@ void Apply(benchmark::State& run, const Subjects& s)
             limitRead(file);
             const OpenedBytes skills = LimitOpen(s.targetPlan);
             const BoardBytes boards = LimitLoadBoards(s.targetPlan);
-            LimitSaveRecords(s.targetPlan, skills.records.data.get());
-            LimitSaveBoards(s.targetPlan, boards.boards.data.get());
+            LimitJournaledSave(s.targetPlan, s.targetPlan.recordSpan);
+            LimitJournaledSave(s.targetPlan, s.targetPlan.boardTable);
         });
     };
     runAgainstLimit(run, s.vanilla.officerCount, editor, limit, tableBytes(s.vanilla.officerCount, true),
                     {{"apply", s.targetFolder, s.targetIsVanilla ? s.forward : s.backward},
                      {"apply", s.targetFolder, s.targetIsVanilla ? s.backward : s.forward}});
+    std::filesystem::remove(LimitJournalPath(s.targetPlan));
     run.counters["changes"] = double(changes);
 }
 

@@ -5,11 +5,17 @@
 //   and again with every board changed.
 // Every step must agree with ReferenceArchive.h on whether the files are usable and on
 // what they hold. ArchiveError is the only exception allowed, and a refusing step leaves
-// the state as it was. A save keeps the data file's size, writes no byte (not even with
-// its own value) outside the records at the loaded locators or the board table, and
-// leaves exactly what writing the records one by one in officer order would. The index
-// file is never opened for writing and every file is closed after each step.
+// the state as it was. A save keeps the data file's size, writes nothing outside the span
+// of the records at the loaded locators or the board table (inside the span only the
+// records change), leaves exactly what writing the records one by one in officer order
+// would, and leaves its journal beside the data file with no unfinished save. The save
+// journal is checked too: a save that changed something is undone (UndoLastSave) back
+// to the bytes before it and done again; a save whose Nth call fails (N taken from the
+// input) is then taken back as the next open does it, and leaves the data file exactly
+// as before or as after. The index file is never opened for writing and every file is
+// closed after each step.
 // Any broken promise aborts with a line saying which.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,9 +27,11 @@
 
 #include "archive/ArchiveError.h"
 #include "archive/BoardTable.h"
+#include "archive/SaveJournal.h"
 #include "archive/SkillTable.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/ReferenceArchive.h"
+#include "tests/support/FaultCases.h"
 #include "tests/support/FaultyFileAccess.h"
 #include "tests/support/MemoryFileAccess.h"
 
@@ -35,6 +43,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 const std::string DataPath = "/archive/LINKDATA.BIN";
 const std::string IndexPath = "/archive/LINKDATA.IDX";
+const std::string JournalPath = "/archive/LINKDATA.BIN.journal";
 
 void require(bool holds, const char* promise)
 {
@@ -53,14 +62,18 @@ public:
         for (std::int64_t i = offset; i < offset + length; ++i)
             allowed_[std::size_t(i)] = true;
     }
+    // A write lies between the first allowed byte and the last one.
     bool covers(const testing::Transfer& write) const
     {
-        if (write.offset + write.length > allowed_.size())
+        if (write.length == 0 || write.offset + write.length > allowed_.size())
             return false;
-        for (std::size_t i = 0; i < write.length; ++i)
-            if (!allowed_[std::size_t(write.offset) + i])
-                return false;
-        return true;
+        const auto first = std::find(allowed_.begin(), allowed_.end(), true);
+        const auto last = std::find(allowed_.rbegin(), allowed_.rend(), true);
+        if (first == allowed_.end())
+            return false;
+        const std::size_t from = std::size_t(first - allowed_.begin());
+        const std::size_t to = allowed_.size() - std::size_t(last - allowed_.rbegin());
+        return write.offset >= from && write.offset + write.length <= to;
     }
 
 private:
@@ -90,7 +103,7 @@ public:
             operation();
         } catch (const ArchiveError& error) {
             const std::string message = error.what();
-            require(message.find("“" + DataPath + "”") != std::string::npos
+            require(testing::NamesDataOrJournal(message, DataPath)
                         || message.find("“" + IndexPath + "”") != std::string::npos,
                     "an error names the file it is about");
             done = false;
@@ -98,6 +111,8 @@ public:
         require(memory_.openFiles() == 0 && recorder_.openFiles() == 0, "every file is closed after a step");
         for (const auto& [path, mode] : recorder_.opens())
             require(path != IndexPath || mode == FileMode::Read, "the index file is only ever opened for reading");
+        for (const testing::Transfer& write : recorder_.writes())
+            require(write.path == DataPath || write.path == JournalPath, "only the data file and its journal are written");
         require(memory_.bytes(IndexPath) == index_, "the index file never changes");
         return done;
     }
@@ -111,8 +126,57 @@ public:
         require(step(operation), "a save of a loaded table succeeds");
         require(data().size() == length, "a save keeps the data file's size");
         for (std::size_t w = firstWrite; w < recorder_.writes().size(); ++w)
-            require(writable.covers(recorder_.writes()[w]), "a save writes only record bytes");
+            if (recorder_.writes()[w].path == DataPath)
+                require(writable.covers(recorder_.writes()[w]), "a save writes only within the records' span");
         require(data() == expected, "a save leaves what writing each record in officer order leaves");
+        require(InspectJournal(DataPath).state != JournalState::Unfinished && InspectJournal(DataPath).state != JournalState::Mismatch,
+                "a save leaves no unfinished save in its journal");
+    }
+
+    // The save that just ran, which changed the data file from `before`: undone, the data
+    // file holds `before` again; done again, `after`.
+    void undoAndRedo(const std::function<void()>& operation, const Bytes& before, const Bytes& after)
+    {
+        const std::optional<JournaledSaveInfo> last = LastSave(DataPath);
+        require(last.has_value() && last->complete, "a save that changed the data file is in the journal");
+        require(step([&] { UndoLastSave(DataPath, last->sequence); }), "the last save can be undone");
+        require(data() == before, "undoing the last save puts back the bytes before it");
+        require(step(operation), "a save after an undo succeeds");
+        require(data() == after, "a save after an undo writes the same");
+    }
+
+    // The save again from `before`, with its call number `pick` (modulo its calls) failing;
+    // taken back as the next open does it, the data file is as before or as after.
+    void failAndRecover(const std::function<void()>& operation, const Bytes& before, const Bytes& after, std::size_t pick)
+    {
+        memory_.put(DataPath, before);
+        testing::FaultyFileAccess counting(memory_);
+        SetFileAccess(&counting);
+        const bool done = step(operation);
+        SetFileAccess(&recorder_);
+        require(done && data() == after, "a save from the same bytes writes the same");
+        const std::size_t calls = counting.calls().size();
+        memory_.put(DataPath, before);
+        testing::FaultyFileAccess failing(memory_);
+        const testing::FileCall call = counting.calls()[pick % calls];
+        int nth = 0;
+        for (std::size_t c = 0; c <= pick % calls; ++c)
+            nth += counting.calls()[c] == call ? 1 : 0;
+        failing.failOn(call, nth, std::errc::io_error);
+        SetFileAccess(&failing);
+        const bool failed = !step(operation);
+        SetFileAccess(&recorder_);
+        require(failed, "a save whose call fails reports it");
+        require(data().size() == before.size(), "a failed save keeps the data file's size");
+        const JournalReport report = InspectJournal(DataPath);
+        require(report.state != JournalState::Mismatch, "a failed save's journal matches its data file");
+        if (report.state == JournalState::Unfinished) {
+            require(step([] { RecoverUnfinishedSave(DataPath); }), "an unfinished save can be taken back");
+            require(data() == before, "taking back an unfinished save puts back the bytes before it");
+        } else {
+            require(data() == before || data() == after, "a failed save leaves the data file as before or as after");
+        }
+        memory_.put(DataPath, after);
     }
 
     int writes() const { return int(recorder_.writes().size()); }
@@ -188,9 +252,15 @@ void fuzzSkillTable(Run& run, ArchiveState& state, const Bytes& index)
     Writable records(original.size());
     for (const OfficerLocator& locator : state.Locators)
         records.allow(locator.Offset, OfficerSkillsSize);
-    run.save([&] { SaveOfficerSkills(state); }, records, original);
+    const auto saveSkills = [&] { SaveOfficerSkills(state); };
+    run.save(saveSkills, records, original);
     changeEveryRecord(state);
-    run.save([&] { SaveOfficerSkills(state); }, records, skillsWritten(original, state));
+    const Bytes changed = skillsWritten(original, state);
+    run.save(saveSkills, records, changed);
+    if (changed != original) {
+        run.undoAndRedo(saveSkills, original, changed);
+        run.failAndRecover(saveSkills, original, changed, std::size_t(original.size() * 31 + original.back()));
+    }
 }
 
 void fuzzBoardTable(Run& run, ArchiveState& state, const Bytes& index)
@@ -219,9 +289,15 @@ void fuzzBoardTable(Run& run, ArchiveState& state, const Bytes& index)
 
     Writable table(current.size());
     table.allow(state.BoardTableStart, std::int64_t{state.OfficerCount} * OfficerBoardSize);
-    run.save([&] { SaveFile_UI(state); }, table, current);
+    const auto saveBoards = [&] { SaveFile_UI(state); };
+    run.save(saveBoards, table, current);
     changeEveryBoard(state);
-    run.save([&] { SaveFile_UI(state); }, table, boardsWritten(current, state));
+    const Bytes changed = boardsWritten(current, state);
+    run.save(saveBoards, table, changed);
+    if (changed != current) {
+        run.undoAndRedo(saveBoards, current, changed);
+        run.failAndRecover(saveBoards, current, changed, std::size_t(current.size() * 17 + current.front()));
+    }
 }
 
 } // namespace

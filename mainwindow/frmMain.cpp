@@ -27,6 +27,8 @@
 #include "mainwindow/OfficerListMenu.h"
 #include "mainwindow/MainWindowDesign.h"
 #include "mainwindow/OfficerListModel.h"
+#include "mainwindow/SaveHistoryActions.h"
+#include "mainwindow/SaveJournalPrompts.h"
 #include "platform/FileLookup.h"
 #include "platform/FormBuilder.h"
 #include "platform/FormControls.h"
@@ -84,6 +86,7 @@ frmMain::frmMain(EditSession& session, QWidget* parent)
     connect(sessionSignals_, &SessionSignals::skillsLoaded, skillHistory_, &QUndoStack::clear);
     listMenu_ = new OfficerListMenu(*lstMain, *skillHistory_);
     listMenu_->addPart([this](QMenu& menu) { AddChangeSetActions(menu, *this); });
+    listMenu_->addPart([this](QMenu& menu) { AddSaveHistoryActions(menu, *this); });
     AddUndoKeys(*this, *skillHistory_);
 
     // Restored, it lies in the middle of the screen.
@@ -237,6 +240,10 @@ void frmMain::cmdOpen_Click()
             return;
         }
     }
+
+    // A save of this archive that did not finish is taken back first, or nothing opens.
+    if (!ResolveUnfinishedSave(this, dataPath))
+        return;
 
     // OpenArchive takes the new paths and tables over only when everything was read, so a
     // refused archive leaves the earlier one, its paths and the list exactly as they were:

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "archive/ArchiveError.h"
 #include "archive/BoardTable.h"
+#include "support/FaultCases.h"
 #include "support/FaultyFileAccess.h"
 #include "support/WindowsAttributes.h"
 #include "SampleFixture.h"
@@ -90,13 +92,19 @@ TEST(BoardTableTest, MovesTheWholeTableInOneReadAndOneWrite)
     EXPECT_EQ(access.reads()[0].offset, std::uint64_t(state.BoardTableStart));
     EXPECT_EQ(access.reads()[0].length, 300u * 392);
 
+    // The save reads the table as it is (for its journal) and writes it in one write.
+    state.BoardRecords[4].Nodes[4].NodeBytes[4] ^= 1;
     SaveFile_UI(state);
-    ASSERT_EQ(access.writes().size(), 1u);
-    EXPECT_EQ(access.writes()[0].offset, std::uint64_t(state.BoardTableStart));
-    EXPECT_EQ(access.writes()[0].length, 300u * 392);
-    const std::vector<FileCall> calls(access.calls().begin() + access.calls().size() - 6, access.calls().end());
-    EXPECT_EQ(calls, (std::vector<FileCall>{FileCall::ResetAttributes, FileCall::Open, FileCall::Size, FileCall::Write,
-                                            FileCall::Flush, FileCall::Close}));
+    const std::vector<testing::Transfer> reads = access.readsOf(archive.dataPath());
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(reads[1].offset, std::uint64_t(state.BoardTableStart));
+    EXPECT_EQ(reads[1].length, 300u * 392);
+    const std::vector<testing::Transfer> writes = access.writesOf(archive.dataPath());
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].offset, std::uint64_t(state.BoardTableStart));
+    EXPECT_EQ(writes[0].length, 300u * 392);
+    const std::vector<FileCall>& calls = access.calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), FileCall::ResetAttributes), 1);
 }
 
 TEST(BoardTableTest, AReadOnlyDataFileIsSavedAndMadeWritable)
@@ -211,7 +219,7 @@ TEST(BoardTableTest, AnyFailingCallOfASaveIsReportedAndTheFileKeepsItsSize)
             ADD_FAILURE() << "reported success";
         } catch (const ArchiveError& error) {
             const std::string message = error.what();
-            EXPECT_NE(message.find("“" + archive.dataPath() + "”"), std::string::npos) << message;
+            EXPECT_TRUE(testing::NamesDataOrJournal(message, archive.dataPath())) << message;
             EXPECT_NE(message.find(fault.reason), std::string::npos) << message;
         }
         EXPECT_EQ(state, kept);

@@ -3,8 +3,10 @@
 // permission denied, and each read and write coming up short. Each must end in an
 // ArchiveError that names the file and says why, leave the state exactly as it was and
 // no file open, keep both files' sizes and the index's bytes; a failed load writes
-// nothing, and a failed save writes nothing outside the records it was saving. Once the
-// disk works again, the same state saves in full: nothing is lost.
+// nothing, and a failed save writes nothing outside the records it was saving. A failed
+// save is then taken back as the next open does it (RecoverUnfinishedSave): the data file
+// is byte for byte as before the save or as after it. And once the disk works again, the
+// same state saves in full (taking the failed save back first): nothing is lost.
 //
 // The files live in memory behind the fault layer, so that hundreds of failing saves take
 // no time; the system's own file access is tested on real files in SystemFileAccessTest
@@ -19,6 +21,7 @@
 
 #include "archive/ArchiveError.h"
 #include "archive/BoardTable.h"
+#include "archive/SaveJournal.h"
 #include "archive/SkillTable.h"
 #include "archive/SubFile.h"
 #include "support/FaultCases.h"
@@ -124,7 +127,10 @@ protected:
     {
         memory_.put(archive_.dataPath(), original_.data);
         memory_.put(archive_.indexPath(), original_.index);
+        if (memory_.exists(journalPath()))
+            memory_.remove(journalPath());
     }
+    std::string journalPath() const { return archive_.dataPath() + ".journal"; }
     const Bytes& data() const { return memory_.bytes(archive_.dataPath()); }
     const Bytes& index() const { return memory_.bytes(archive_.indexPath()); }
 
@@ -171,7 +177,7 @@ TEST_P(FaultInjectionTest, EverySingleFailingCallEndsInAClearErrorWithNothingLos
             } catch (const ArchiveError& error) {
                 const std::string message = error.what();
                 EXPECT_NE(message.find(fault.reason()), std::string::npos) << message;
-                const bool namesAFile = message.find("“" + archive_.dataPath() + "”") != std::string::npos
+                const bool namesAFile = testing::NamesDataOrJournal(message, archive_.dataPath())
                     || message.find("“" + archive_.indexPath() + "”") != std::string::npos;
                 EXPECT_TRUE(namesAFile) << message;
             }
@@ -183,6 +189,7 @@ TEST_P(FaultInjectionTest, EverySingleFailingCallEndsInAClearErrorWithNothingLos
         ASSERT_EQ(data().size(), original_.data.size()) << "the data file changed its size";
         if (!operation.saves) {
             EXPECT_TRUE(data() == original_.data) << "a load wrote";
+            EXPECT_FALSE(memory_.exists(journalPath())) << "a load made a journal";
             continue;
         }
         // A save that failed half-way leaves each byte either as it was or as the
@@ -196,11 +203,29 @@ TEST_P(FaultInjectionTest, EverySingleFailingCallEndsInAClearErrorWithNothingLos
             EXPECT_EQ(access.count(FileCall::Write), 0) << "wrote before the file was known to be writable";
         }
 
-        // The edits were kept: once the disk works again they are saved in full.
+        // Taken back as the next open takes it back, the file is as before or as after.
         access.clearFaults();
+        {
+            testing::MemoryFileAccess reopened = memory_;
+            const testing::ScopedFileAccess installed(reopened);
+            const JournalReport report = InspectJournal(archive_.dataPath());
+            EXPECT_NE(report.state, JournalState::Mismatch) << report.problem;
+            if (report.state == JournalState::Unfinished)
+                RecoverUnfinishedSave(archive_.dataPath());
+            const Bytes& recovered = reopened.bytes(archive_.dataPath());
+            EXPECT_TRUE(recovered == original_.data || recovered == saved) << "recovered to neither before nor after";
+            if (report.state == JournalState::Unfinished) {
+                EXPECT_TRUE(recovered == original_.data) << "an unfinished save was not taken back";
+            }
+            EXPECT_NE(InspectJournal(archive_.dataPath()).state, JournalState::Unfinished);
+            EXPECT_EQ(reopened.openFiles(), 0) << "a file was left open";
+        }
+
+        // The edits were kept: once the disk works again they are saved in full.
         const testing::ScopedFileAccess installed(access);
         operation.run(archive_, state);
         EXPECT_TRUE(data() == saved) << "the retried save differs";
+        EXPECT_EQ(InspectJournal(archive_.dataPath()).state, JournalState::Clean);
     }
 }
 

@@ -30,7 +30,12 @@
 
 #include "archive/ArchiveError.h"
 #include "archive/BoardTable.h"
+#include "archive/JournalFormat.h"
+#include "archive/SaveJournal.h"
 #include "archive/SkillTable.h"
+#include "support/FaultCases.h"
+#include "support/FaultyFileAccess.h"
+#include "support/MemoryFileAccess.h"
 #include "support/TestFiles.h"
 #include "tools/SampleArchive.h"
 
@@ -147,9 +152,13 @@ TEST_F(FullDiskTest, SavesIntoASparseArchiveOnAFullDiskFailWithNoSpaceAndLoseNot
             ADD_FAILURE() << "a save onto a full disk reported success";
         } catch (const ArchiveError& error) {
             const std::string message = error.what();
-            EXPECT_NE(message.find("“" + layout.dataPath + "”"), std::string::npos) << message;
+            EXPECT_TRUE(testing::NamesDataOrJournal(message, layout.dataPath)) << message;
             EXPECT_NE(message.find("磁盘空间不足"), std::string::npos) << message;
-            EXPECT_NE(message.find("文件可能只保存了一部分"), std::string::npos) << message;
+            // The journal goes first: without room for it the data file is not touched.
+            if (message.find(".journal") != std::string::npos)
+                EXPECT_NE(message.find("存档没有被改动"), std::string::npos) << message;
+            else
+                EXPECT_NE(message.find("文件可能只保存了一部分"), std::string::npos) << message;
         }
         EXPECT_TRUE(state == edited);
         expectOnlyOldOrSavedBytes(testing::ReadWholeFile(layout.dataPath), before, saved);
@@ -158,6 +167,66 @@ TEST_F(FullDiskTest, SavesIntoASparseArchiveOnAFullDiskFailWithNoSpaceAndLoseNot
     std::filesystem::remove(dir_.file("filler"));
     SaveOfficerSkills(state);
     SaveFile_UI(state);
+    EXPECT_TRUE(testing::ReadWholeFile(layout.dataPath) == saved);
+}
+
+// With room for its journal (a journal file there already, whose blocks the save writes
+// over), the save fails on the archive's holes; the next open takes it back, once the
+// disk has room for the old bytes again, to exactly the bytes before it.
+TEST_F(FullDiskTest, ASaveThatFailsOnTheArchiveIsTakenBackOnceThereIsRoom)
+{
+    const sample::SampleLayout layout = sample::WriteSampleArchive(dir_.path(), {Edition::Japanese, 300, 42});
+    ArchiveState state;
+    state.SizeIndexEntries();
+    OpenArchive(state, layout.dataPath, layout.indexPath);
+    for (std::size_t k = 0; k < state.SkillRecords.size(); ++k)
+        state.SkillRecords[k].Slots[k % 49] ^= 0x11;
+    const auto [first, last] = std::minmax_element(layout.recordOffsets.begin(), layout.recordOffsets.end());
+    punchHole(layout.dataPath, *first, std::int64_t{*last} + OfficerSkillsSize - *first);
+    const Bytes before = testing::ReadWholeFile(layout.dataPath);
+    Bytes saved = before;
+    for (std::size_t k = 0; k < state.SkillRecords.size(); ++k)
+        std::copy(state.SkillRecords[k].Slots.begin(), state.SkillRecords[k].Slots.end(),
+                  saved.begin() + state.Locators[k].Offset);
+    // The journal this save writes, learnt from the same save in memory, less its
+    // completion record: a file of that many bytes is there already.
+    std::size_t journalSize = 0;
+    {
+        testing::MemoryFileAccess memory;
+        memory.put(layout.dataPath, before);
+        memory.put(layout.indexPath, testing::ReadWholeFile(layout.indexPath));
+        const testing::ScopedFileAccess installed(memory);
+        SaveOfficerSkills(state);
+        journalSize = memory.bytes(layout.dataPath + ".journal").size() - DoneRecordSize;
+    }
+    const std::string journal = layout.dataPath + ".journal";
+    testing::WriteWholeFile(journal, Bytes(journalSize, 0));
+
+    fillTheDisk();
+    try {
+        SaveOfficerSkills(state);
+        ADD_FAILURE() << "a save onto a full disk reported success";
+    } catch (const ArchiveError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("“" + layout.dataPath + "”"), std::string::npos) << message;
+        EXPECT_NE(message.find("磁盘空间不足"), std::string::npos) << message;
+        EXPECT_NE(message.find("重新打开存档时可以恢复"), std::string::npos) << message;
+    }
+    expectOnlyOldOrSavedBytes(testing::ReadWholeFile(layout.dataPath), before, saved);
+    ASSERT_EQ(InspectJournal(layout.dataPath).state, JournalState::Unfinished);
+    // The old bytes need room too: without it the recovery fails and keeps the journal.
+    try {
+        RecoverUnfinishedSave(layout.dataPath);
+    } catch (const ArchiveError& error) {
+        EXPECT_NE(std::string(error.what()).find("磁盘空间不足"), std::string::npos) << error.what();
+        EXPECT_EQ(InspectJournal(layout.dataPath).state, JournalState::Unfinished);
+    }
+
+    std::filesystem::remove(dir_.file("filler"));
+    RecoverUnfinishedSave(layout.dataPath);
+    EXPECT_TRUE(testing::ReadWholeFile(layout.dataPath) == before);
+    EXPECT_NE(InspectJournal(layout.dataPath).state, JournalState::Unfinished);
+    SaveOfficerSkills(state);
     EXPECT_TRUE(testing::ReadWholeFile(layout.dataPath) == saved);
 }
 

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "archive/ArchiveError.h"
 #include "archive/SkillTable.h"
+#include "support/FaultCases.h"
 #include "support/FaultyFileAccess.h"
 #include "support/WindowsAttributes.h"
 #include "SampleFixture.h"
@@ -107,35 +110,39 @@ TEST(SkillTableSaveTest, SharedBytesEndAsWritingInOfficerOrderLeavesThem)
     }
 }
 
-// Records that touch or overlap go out in one write; none of the bytes between them is
-// ever written, not even with its own value.
-TEST(SkillTableSaveTest, WritesEachRunOfTouchingRecordsOnceAndNoGapByte)
+// Records that lie together go out in one write of their whole span, the bytes between
+// them written back as they were; a record far from the others goes out on its own, so
+// that nothing between it and the others is ever written. Touching or overlapping
+// records always share a write.
+TEST(SkillTableSaveTest, WritesTheRecordsSpanInOneWriteAndAFarRecordOnItsOwn)
 {
     const SampleArchive archive(SampleOptions{Edition::Japanese, 2000, 13});
     archive.pointOfficerAt(7, archive.layout().recordOffsets[8] + 30);
-    const ArchiveState state = archive.open();
+    const std::int32_t remote = archive.layout().boardTableStart + 20000;
+    archive.pointOfficerAt(3, remote);
+    ArchiveState state = archive.open();
+    editSomeSlots(state);
+    const Bytes before = testing::ReadWholeFile(archive.dataPath());
 
-    std::vector<std::pair<std::int64_t, std::int64_t>> records;
-    for (const OfficerLocator& locator : state.Locators)
-        records.emplace_back(locator.Offset, locator.Offset + 52);
-    std::sort(records.begin(), records.end());
-    std::vector<std::pair<std::int64_t, std::int64_t>> runs;
-    for (const auto& record : records) {
-        if (!runs.empty() && record.first <= runs.back().second)
-            runs.back().second = std::max(runs.back().second, record.second);
-        else
-            runs.push_back(record);
+    std::int64_t first = INT64_MAX;
+    std::int64_t last = 0;
+    for (std::size_t k = 0; k < state.Locators.size(); ++k) {
+        if (k == 3)
+            continue;
+        first = std::min<std::int64_t>(first, state.Locators[k].Offset);
+        last = std::max<std::int64_t>(last, state.Locators[k].Offset + 52);
     }
 
     testing::FaultyFileAccess access;
     const testing::ScopedFileAccess installed(access);
     SaveOfficerSkills(state);
     std::vector<std::pair<std::int64_t, std::int64_t>> written;
-    for (const testing::Transfer& write : access.writes())
+    for (const testing::Transfer& write : access.writesOf(archive.dataPath()))
         written.emplace_back(write.offset, write.offset + std::int64_t(write.length));
     std::sort(written.begin(), written.end());
-    EXPECT_EQ(written, runs);
-    EXPECT_LT(runs.size(), records.size());
+    const std::vector<std::pair<std::int64_t, std::int64_t>> expected{{first, last}, {remote, remote + 52}};
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(testing::ReadWholeFile(archive.dataPath()), writtenOneByOne(before, state));
 }
 
 TEST(SkillTableSaveTest, MakesTheFileWritableThenWritesFlushesAndCloses)
@@ -152,7 +159,14 @@ TEST(SkillTableSaveTest, MakesTheFileWritableThenWritesFlushesAndCloses)
     EXPECT_EQ(access.opens().front().second, FileMode::ReadWrite);
     EXPECT_EQ(calls[calls.size() - 2], FileCall::Flush);
     EXPECT_EQ(calls.back(), FileCall::Close);
-    EXPECT_EQ(access.count(FileCall::Read), 0);
+    // The data file is read only where it is written, and nothing changed needs no journal.
+    const auto [first, last] = std::minmax_element(archive.layout().recordOffsets.begin(), archive.layout().recordOffsets.end());
+    for (const testing::Transfer& read : access.reads()) {
+        EXPECT_EQ(read.path, archive.dataPath());
+        EXPECT_GE(read.offset, std::uint64_t(*first));
+        EXPECT_LE(read.offset + read.length, std::uint64_t(*last) + 52);
+    }
+    EXPECT_FALSE(std::filesystem::exists(archive.dataPath() + ".journal"));
 }
 
 #ifdef _WIN32
@@ -244,21 +258,26 @@ TEST(SkillTableSaveTest, AnyFailingCallIsReportedAndTheFileKeepsItsSize)
 {
     const SampleArchive archive(SampleOptions{Edition::Japanese, 200, 14});
     const ArchiveState loaded = archive.open();
+    const std::string journal = archive.dataPath() + ".journal";
     int writes = 0;
     {
+        ArchiveState edited = loaded;
+        editSomeSlots(edited);
         testing::FaultyFileAccess counting;
         const testing::ScopedFileAccess installed(counting);
-        SaveOfficerSkills(loaded);
+        SaveOfficerSkills(edited);
         writes = counting.count(FileCall::Write);
     }
-    ASSERT_GE(writes, 3);
+    ASSERT_GE(writes, 3);  // the journal, the records, the journal's completion
 
     for (const SaveFault& fault : SaveFaults) {
         const int nth = fault.nth < 0 ? writes : fault.nth;
         SCOPED_TRACE(::testing::Message() << testing::FileCallName(fault.call) << " #" << nth << " " << fault.reason);
         ArchiveState state = loaded;
         editSomeSlots(state);
+        state.SkillRecords[1].Slots[0] ^= std::uint8_t(nth + int(fault.call));  // something changes every time
         const ArchiveState kept = state;
+        std::filesystem::remove(journal);
         testing::FaultyFileAccess access;
         const testing::ScopedFileAccess installed(access);
         access.failOn(fault.call, nth, fault.error);
@@ -267,13 +286,20 @@ TEST(SkillTableSaveTest, AnyFailingCallIsReportedAndTheFileKeepsItsSize)
             ADD_FAILURE() << "reported success";
         } catch (const ArchiveError& error) {
             const std::string message = error.what();
-            EXPECT_NE(message.find("“" + archive.dataPath() + "”"), std::string::npos) << message;
+            EXPECT_TRUE(testing::NamesDataOrJournal(message, archive.dataPath())) << message;
             EXPECT_NE(message.find(fault.reason), std::string::npos) << message;
         }
         EXPECT_EQ(state, kept);
         EXPECT_EQ(testing::FileLength(archive.dataPath()), archive.layout().dataSize);
         if (fault.call == FileCall::Write) {
-            EXPECT_EQ(access.count(FileCall::Flush), 0);
+            // Nothing is written or flushed after the failing write.
+            const std::vector<FileCall>& calls = access.calls();
+            int seen = 0;
+            std::size_t at = 0;
+            while (at < calls.size() && (calls[at] != FileCall::Write || ++seen < nth))
+                ++at;
+            for (std::size_t later = at + 1; later < calls.size(); ++later)
+                EXPECT_TRUE(calls[later] != FileCall::Write && calls[later] != FileCall::Flush);
         }
         if (fault.call == FileCall::ResetAttributes || fault.call == FileCall::Open || fault.call == FileCall::Size) {
             EXPECT_EQ(access.count(FileCall::Write), 0);

@@ -46,6 +46,39 @@ TEST_F(SystemFileAccessTest, WritesInPlaceWithoutTruncating)
     EXPECT_EQ(testing::ReadWholeFile(path), (Bytes{1, 2, 3, 4, 0xAA, 0xBB, 7, 8, 9, 10}));
 }
 
+// What the save journal needs: a file made where none is, an existing one opened with its
+// contents, cut to a length, and removed.
+TEST_F(SystemFileAccessTest, TheJournalsFileIsCreatedKeptCutAndRemoved)
+{
+    const std::string journal = dir.file("file.bin.journal");
+    {
+        const auto created = SystemFileAccess().open(journal, FileMode::ReadWriteCreate);
+        EXPECT_EQ(created->size(), 0u);
+        EXPECT_EQ(created->writeAt(0, Bytes{5, 6, 7, 8}), 4u);
+        created->flush();
+        created->close();
+    }
+    {
+        const auto kept = SystemFileAccess().open(journal, FileMode::ReadWriteCreate);
+        EXPECT_EQ(kept->size(), 4u);
+        kept->truncate(2);
+        EXPECT_EQ(kept->size(), 2u);
+        kept->close();
+    }
+    EXPECT_EQ(testing::ReadWholeFile(journal), (Bytes{5, 6}));
+    SystemFileAccess().remove(journal);
+    EXPECT_FALSE(std::filesystem::exists(journal));
+    try {
+        SystemFileAccess().remove(journal);
+        ADD_FAILURE() << "removed a missing file";
+    } catch (const std::system_error& error) {
+#ifndef _WIN32
+        EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
+#endif
+    }
+    EXPECT_EQ(testing::ReadWholeFile(path).size(), 10u);
+}
+
 TEST_F(SystemFileAccessTest, NeverCreatesAFile)
 {
     const std::string missing = dir.file("missing.bin");

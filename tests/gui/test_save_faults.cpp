@@ -1,11 +1,13 @@
 // Both windows' save commands against a failing disk: every call a clean save makes to
 // the file access, failing alone in turn (no space, I/O error, permission denied, and
 // each write coming up short). Each click must show one error box that says why, never
-// the success message, keep the edits in memory and the data file's size; a click once
-// the disk works again saves them.
+// the success message, keep the edits in memory and the data file's size; taken back as
+// the next open does it, the data file is as before the click or as after a clean one;
+// a click once the disk works again saves them.
 #include <QtTest>
 
 #include "archive/ArchiveState.h"
+#include "archive/SaveJournal.h"
 #include "editors/frmSkillTreeUI.h"
 #include "mainwindow/frmMain.h"
 #include "session/EditSession.h"
@@ -30,9 +32,12 @@ void SaveAgainstEveryFault(QPushButton* cmdSave, const ArchiveState& state, cons
     testing::MemoryFileAccess memory;
     const testing::Bytes data = testing::ReadWholeFile(state.DataPath);
     const testing::Bytes index = testing::ReadWholeFile(state.IndexPath);
+    const std::string journal = state.DataPath + ".journal";
     const auto restore = [&] {
         memory.put(state.DataPath, data);
         memory.put(state.IndexPath, index);
+        if (memory.exists(journal))
+            memory.remove(journal);
     };
 
     MessageRecorder messages;
@@ -69,6 +74,16 @@ void SaveAgainstEveryFault(QPushButton* cmdSave, const ArchiveState& state, cons
         QVERIFY2(state == edited, name + ": the edits were not kept");
         QVERIFY2(memory.bytes(state.DataPath).size() == data.size(), name + ": the data file changed its size");
         QVERIFY2(memory.bytes(state.IndexPath) == index, name + ": the index changed");
+        {
+            testing::MemoryFileAccess reopened = memory;
+            const testing::ScopedFileAccess installed(reopened);
+            const JournalReport report = InspectJournal(state.DataPath);
+            QVERIFY2(report.state != JournalState::Mismatch, name);
+            if (report.state == JournalState::Unfinished)
+                RecoverUnfinishedSave(state.DataPath);
+            const testing::Bytes& now = reopened.bytes(state.DataPath);
+            QVERIFY2(now == data || now == saved, name + ": neither before nor after once taken back");
+        }
 
         messages.clear();
         access.clearFaults();

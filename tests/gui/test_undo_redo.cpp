@@ -125,7 +125,9 @@ struct OpenedArchive {
 // offers, then `more` (the parts a test adds).
 QList<MenuEntry> listEntries(const QList<MenuEntry>& undoRedo, const QList<MenuEntry>& more = {})
 {
-    return undoRedo + QList<MenuEntry>{{"导出更改…", true}, {"应用更改集…", true}, {"导出 CSV…", true}} + more;
+    return undoRedo
+         + QList<MenuEntry>{{"导出更改…", true}, {"应用更改集…", true}, {"导出 CSV…", true}, {"撤销上次保存…", true}}
+         + more;
 }
 
 std::uint8_t otherId(std::uint8_t id)

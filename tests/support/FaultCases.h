@@ -65,7 +65,8 @@ inline constexpr std::errc DiskErrors[] = {
 inline std::vector<FaultCase> EveryFault(const FaultyFileAccess& counted)
 {
     constexpr FileCall Calls[] = {FileCall::ResetAttributes, FileCall::Open, FileCall::Size, FileCall::Read,
-                                  FileCall::Write, FileCall::Flush, FileCall::Close};
+                                  FileCall::Write, FileCall::Flush, FileCall::Close, FileCall::Truncate,
+                                  FileCall::Remove};
     std::vector<FaultCase> faults;
     for (const FileCall call : Calls) {
         for (int nth = 1; nth <= counted.count(call); ++nth) {
@@ -76,6 +77,14 @@ inline std::vector<FaultCase> EveryFault(const FaultyFileAccess& counted)
         }
     }
     return faults;
+}
+
+// Whether an error message names the data file or its save journal, as every error of a
+// save must (a save's first writes go to the journal).
+inline bool NamesDataOrJournal(const std::string& message, const std::string& dataPath)
+{
+    return message.find("“" + dataPath + "”") != std::string::npos
+        || message.find("“" + dataPath + ".journal”") != std::string::npos;
 }
 
 } // namespace quorlane::testing

@@ -6,6 +6,7 @@
 // part of the bytes.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -18,7 +19,7 @@
 
 namespace quorlane::testing {
 
-enum class FileCall { Open, Size, Read, Write, Flush, Close, ResetAttributes };
+enum class FileCall { Open, Size, Read, Write, Flush, Close, ResetAttributes, Truncate, Remove };
 
 inline const char* FileCallName(FileCall call)
 {
@@ -30,6 +31,8 @@ inline const char* FileCallName(FileCall call)
     case FileCall::Flush: return "flush";
     case FileCall::Close: return "close";
     case FileCall::ResetAttributes: return "resetAttributes";
+    case FileCall::Truncate: return "truncate";
+    case FileCall::Remove: return "remove";
     }
     return "?";
 }
@@ -52,7 +55,14 @@ public:
     // The nth readAt reads only the first half of what it was asked for, as where the
     // file ends (or was cut short by another program since its size was taken).
     void shortReadOn(int nth) { faults_[{FileCall::Read, nth}] = Fault{std::errc{}, true}; }
-    void clearFaults() { faults_.clear(); }
+    // The nth writeAt to the file at `path` (1-based, among that file's) writes only the
+    // first half of its bytes and reports that count.
+    void shortWriteTo(const std::string& path, int nth) { pathFault_ = {path, nth}; }
+    void clearFaults()
+    {
+        faults_.clear();
+        pathFault_ = {};
+    }
 
     int count(FileCall call) const
     {
@@ -63,6 +73,9 @@ public:
     const std::vector<Transfer>& reads() const { return reads_; }
     const std::vector<Transfer>& writes() const { return writes_; }
     const std::vector<std::pair<std::string, FileMode>>& opens() const { return opens_; }
+    // The reads or writes of one file.
+    std::vector<Transfer> readsOf(const std::string& path) const { return of(reads_, path); }
+    std::vector<Transfer> writesOf(const std::string& path) const { return of(writes_, path); }
     // Files opened through this access that are neither closed nor destroyed yet.
     int openFiles() const { return openFiles_; }
 
@@ -78,6 +91,16 @@ public:
         enter(FileCall::ResetAttributes);
         inner_.resetAttributes(utf8Path);
     }
+
+    void remove(const std::string& utf8Path) override
+    {
+        enter(FileCall::Remove);
+        inner_.remove(utf8Path);
+    }
+
+    // Runs `action` just before the nth call (1-based, over all kinds) goes to the inner
+    // access: a test's way to stop the process between any two calls.
+    void beforeCall(int nth, std::function<void()> action) { beforeCall_ = {nth, std::move(action)}; }
 
 private:
     struct Fault {
@@ -116,6 +139,8 @@ private:
         {
             if (owner_.enter(FileCall::Write))
                 data = data.first(data.size() / 2);
+            if (path_ == owner_.pathFault_.first && ++owner_.pathWrites_ == owner_.pathFault_.second)
+                data = data.first(data.size() / 2);
             owner_.writes_.push_back({path_, offset, data.size()});
             return real_->writeAt(offset, data);
         }
@@ -124,6 +149,12 @@ private:
         {
             owner_.enter(FileCall::Flush);
             real_->flush();
+        }
+
+        void truncate(std::uint64_t length) override
+        {
+            owner_.enter(FileCall::Truncate);
+            real_->truncate(length);
         }
 
         // A failing close still releases the real file, as a system's failing close does.
@@ -151,6 +182,15 @@ private:
         std::unique_ptr<OpenFile> real_;
     };
 
+    static std::vector<Transfer> of(const std::vector<Transfer>& transfers, const std::string& path)
+    {
+        std::vector<Transfer> found;
+        for (const Transfer& transfer : transfers)
+            if (transfer.path == path)
+                found.push_back(transfer);
+        return found;
+    }
+
     const Fault* faultFor(FileCall call, int nth) const
     {
         const auto found = faults_.find({call, nth});
@@ -162,6 +202,8 @@ private:
     bool enter(FileCall call)
     {
         calls_.push_back(call);
+        if (beforeCall_.second && int(calls_.size()) == beforeCall_.first)
+            beforeCall_.second();
         const int nth = ++counts_[call];
         const Fault* fault = faultFor(call, nth);
         if (!fault)
@@ -179,6 +221,9 @@ private:
     std::vector<Transfer> writes_;
     std::vector<std::pair<std::string, FileMode>> opens_;
     int openFiles_ = 0;
+    std::pair<int, std::function<void()>> beforeCall_;
+    std::pair<std::string, int> pathFault_;
+    int pathWrites_ = 0;
 };
 
 // Installs a file access for the length of a scope.

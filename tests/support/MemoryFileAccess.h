@@ -4,7 +4,8 @@
 // want to see exactly what an operation did to a file. It behaves as a disk does where
 // that matters: an unknown path is ENOENT, a write past the end makes the file longer
 // (so a save that grows a file shows), a file not writable refuses a ReadWrite open
-// until resetAttributes. It also keeps count of the files that are open, and treats any
+// until resetAttributes, ReadWriteCreate makes an empty writable file where none is. It
+// also keeps count of the files that are open, and treats any
 // use of a closed file as a fault of the caller. Files must not be put or removed while
 // one is open.
 
@@ -30,7 +31,6 @@ public:
     {
         files_[path] = Stored{std::move(bytes), writable};
     }
-    void remove(const std::string& path) { files_.erase(path); }
 
     // The file's bytes; throws std::out_of_range for an unknown path.
     const std::vector<std::uint8_t>& bytes(const std::string& path) const { return files_.at(path).bytes; }
@@ -39,12 +39,16 @@ public:
     // Files opened and not yet closed or destroyed.
     int openFiles() const { return openFiles_; }
 
+    bool exists(const std::string& path) const { return files_.count(path) != 0; }
+
     std::unique_ptr<OpenFile> open(const std::string& utf8Path, FileMode mode) override
     {
+        if (mode == FileMode::ReadWriteCreate && files_.find(utf8Path) == files_.end())
+            files_[utf8Path] = Stored{{}, true};
         const auto found = files_.find(utf8Path);
         if (found == files_.end())
             throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory), "open");
-        if (mode == FileMode::ReadWrite && !found->second.writable)
+        if (mode != FileMode::Read && !found->second.writable)
             throw std::system_error(std::make_error_code(std::errc::permission_denied), "open");
         return std::make_unique<File>(*this, found->second.bytes, mode);
     }
@@ -55,6 +59,12 @@ public:
         if (found == files_.end())
             throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory), "resetAttributes");
         found->second.writable = true;
+    }
+
+    void remove(const std::string& utf8Path) override
+    {
+        if (files_.erase(utf8Path) == 0)
+            throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory), "remove");
     }
 
 private:
@@ -95,7 +105,7 @@ private:
         std::size_t writeAt(std::uint64_t offset, std::span<const std::uint8_t> data) override
         {
             mustBeOpen();
-            if (mode_ != FileMode::ReadWrite)
+            if (mode_ == FileMode::Read)
                 throw std::system_error(std::make_error_code(std::errc::bad_file_descriptor), "write");
             if (data.empty())
                 return 0;
@@ -106,6 +116,14 @@ private:
         }
 
         void flush() override { mustBeOpen(); }
+
+        void truncate(std::uint64_t length) override
+        {
+            mustBeOpen();
+            if (mode_ == FileMode::Read)
+                throw std::system_error(std::make_error_code(std::errc::bad_file_descriptor), "truncate");
+            bytes_.resize(length);
+        }
 
         void close() override
         {

@@ -62,30 +62,43 @@ TEST(ArchiveFolderTest, AFailedBoardSaveTakesTheSkillTableBack)
     const SampleFiles before = archive.files();
     const ArchiveLocation location = LocateArchive(archive.folder(), std::nullopt);
 
-    // How many writes the skill save makes (unchanged records: the file stays as it is).
-    int skillWrites = 0;
-    {
-        EditSession session;
-        OpenInSession(session, location, true);
-        FaultyFileAccess counting;
-        FileAccess* previous = SetFileAccess(&counting);
-        session.saveSkills();
-        SetFileAccess(previous);
-        skillWrites = counting.count(FileCall::Write);
-    }
-    ASSERT_GT(skillWrites, 0);
-    ASSERT_EQ(archive.files(), before);
-
-    for (const bool rollbackFails : {false, true}) {
-        EditSession session;
-        OpenInSession(session, location, true);
-        const ArchiveState& state = session.state();
+    const auto changesOf = [](const ArchiveState& state) {
         ChangeList set;
         set.changes = {{3, ChangeTarget::Slot, 3, 0, state.SkillRecords[3].Slots[3], std::uint8_t(state.SkillRecords[3].Slots[3] ^ 0x40), 0},
                        {3, ChangeTarget::Node, 3, 3, state.BoardRecords[3].Nodes[3].NodeBytes[3],
                         std::uint8_t(state.BoardRecords[3].Nodes[3].NodeBytes[3] ^ 0x40), 0}};
+        return set;
+    };
+
+    // How many writes come before the board save, which begins by making the data file
+    // writable a second time: counted on a twin of the archive, where the same change
+    // makes the skill save journal and write exactly as it will below.
+    int skillWrites = 0;
+    {
+        SampleArchive twin(sample::SampleOptions{Edition::Japanese, 30, 4});
+        EditSession session;
+        OpenInSession(session, LocateArchive(twin.folder(), std::nullopt), true);
+        const ChangeList set = changesOf(session.state());
+        FaultyFileAccess counting;
+        FileAccess* previous = SetFileAccess(&counting);
+        ApplyAndWrite(session, set);
+        SetFileAccess(previous);
+        int resets = 0;
+        for (const FileCall call : counting.calls()) {
+            if (call == FileCall::ResetAttributes && ++resets == 2)
+                break;
+            skillWrites += call == FileCall::Write ? 1 : 0;
+        }
+        ASSERT_EQ(resets, 2);
+    }
+    ASSERT_GT(skillWrites, 0);
+
+    for (const bool rollbackFails : {false, true}) {
+        EditSession session;
+        OpenInSession(session, location, true);
+        const ChangeList set = changesOf(session.state());
         FaultyFileAccess faulty;
-        faulty.failOn(FileCall::Write, skillWrites + 1, std::errc::no_space_on_device);  // the board table's write
+        faulty.failOn(FileCall::Write, skillWrites + 1, std::errc::no_space_on_device);  // the board save's first write
         if (rollbackFails)
             faulty.failOn(FileCall::Write, skillWrites + 2, std::errc::io_error);  // the first write putting it back
         FileAccess* previous = SetFileAccess(&faulty);

@@ -1,0 +1,47 @@
+// The save of the board table, through the save journal.
+#include <span>
+#include <type_traits>
+
+#include "archive/ArchiveError.h"
+#include "archive/BoardTable.h"
+#include "archive/JournaledSave.h"
+
+namespace quorlane {
+
+namespace {
+
+static_assert(sizeof(OfficerBoard) == OfficerBoardSize && alignof(OfficerBoard) == 1
+              && std::is_trivially_copyable_v<OfficerBoard>);
+
+bool tableInside(std::int32_t start, std::int32_t count, std::uint64_t length)
+{
+    return start >= 0 && count > 0 && std::uint64_t(start) + std::uint64_t(count) * OfficerBoardSize <= length;
+}
+
+} // namespace
+
+// The table is read as it is now (for the journal) and written whole in one write.
+void SaveFile_UI(const ArchiveState& state)
+{
+    if (state.OfficerCount <= 0 || state.BoardRecords.size() != std::size_t(state.OfficerCount))
+        throw ArchiveError(messages::NoBoards());
+
+    SavePlan plan;
+    plan.check = [&](std::uint64_t length) {
+        if (!tableInside(state.BoardTableStart, state.OfficerCount, length))
+            throw ArchiveError(messages::BoardTableBeyondEnd(state.DataPath, state.BoardTableStart, state.OfficerCount, length));
+    };
+    plan.pieces = [&](ArchiveFile& data, std::uint64_t) {
+        std::vector<SavePiece> pieces(1);
+        SavePiece& table = pieces.front();
+        table.offset = std::uint64_t(state.BoardTableStart);
+        table.replacement = {reinterpret_cast<const std::uint8_t*>(state.BoardRecords.data()),
+                             state.BoardRecords.size() * OfficerBoardSize};
+        table.current = SaveBytes(table.replacement.size());
+        data.readExact(table.offset, table.current);
+        return pieces;
+    };
+    JournaledSave(state.DataPath, SaveKind::BoardTable, plan);
+}
+
+} // namespace quorlane

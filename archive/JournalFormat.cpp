@@ -1,0 +1,172 @@
+#include "archive/JournalFormat.h"
+
+#include <cstring>
+#include <limits>
+
+#include "archive/Fingerprint.h"
+
+namespace quorlane {
+
+namespace {
+
+constexpr std::uint8_t FileMagic[8] = {'Q', 'L', 'J', 'O', 'U', 'R', 'N', 'L'};
+constexpr std::uint8_t SaveMagic[4] = {'S', 'A', 'V', 'E'};
+constexpr std::uint8_t DoneMagic[4] = {'D', 'O', 'N', 'E'};
+
+void put32(std::uint8_t* p, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+void put64(std::uint8_t* p, std::uint64_t value)
+{
+    for (int i = 0; i < 8; ++i)
+        p[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint32_t get32(const std::uint8_t* p)
+{
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | p[i];
+    return value;
+}
+
+std::uint64_t get64(const std::uint8_t* p)
+{
+    std::uint64_t value = 0;
+    for (int i = 7; i >= 0; --i)
+        value = value << 8 | p[i];
+    return value;
+}
+
+std::uint64_t fingerprintOf(const std::uint8_t* p, std::size_t length)
+{
+    return Fingerprint64({p, length});
+}
+
+} // namespace
+
+std::optional<std::uint64_t> SaveHeader::recordSize() const
+{
+    // A range holds 1 to 512 bytes; anything else is no record this program wrote.
+    if (rangeCount == 0 || oldLength < rangeCount || oldLength > std::uint64_t{rangeCount} * JournalSectorSize)
+        return std::nullopt;
+    return SaveHeaderSize + std::uint64_t{rangeCount} * JournalRangeSize + oldLength + SaveTrailerSize;
+}
+
+std::array<std::uint8_t, JournalHeaderSize> EncodeJournalHeader()
+{
+    std::array<std::uint8_t, JournalHeaderSize> bytes{};
+    std::memcpy(bytes.data(), FileMagic, 8);
+    put32(bytes.data() + 8, JournalVersion);
+    put32(bytes.data() + 12, JournalHeaderSize);
+    put64(bytes.data() + 16, fingerprintOf(bytes.data(), 16));
+    return bytes;
+}
+
+bool JournalHeaderSound(std::span<const std::uint8_t, JournalHeaderSize> bytes)
+{
+    return std::memcmp(bytes.data(), FileMagic, 8) == 0 && get32(bytes.data() + 8) == JournalVersion
+        && get32(bytes.data() + 12) == JournalHeaderSize && get64(bytes.data() + 16) == fingerprintOf(bytes.data(), 16);
+}
+
+void EncodeSaveHeader(const SaveHeader& header, std::span<std::uint8_t, SaveHeaderSize> out)
+{
+    std::uint8_t* p = out.data();
+    std::memset(p, 0, SaveHeaderSize);
+    std::memcpy(p, SaveMagic, 4);
+    put32(p + 4, static_cast<std::uint32_t>(header.kind));
+    put64(p + 8, header.sequence);
+    put64(p + 16, static_cast<std::uint64_t>(header.time));
+    put64(p + 24, header.dataSize);
+    put32(p + 32, header.rangeCount);
+    put64(p + 40, header.oldLength);
+    put64(p + 56, fingerprintOf(p, 56));
+}
+
+std::optional<SaveHeader> DecodeSaveHeader(std::span<const std::uint8_t, SaveHeaderSize> bytes)
+{
+    const std::uint8_t* p = bytes.data();
+    if (!IsSaveMagic(p) || get64(p + 56) != fingerprintOf(p, 56) || get32(p + 36) != 0 || get64(p + 48) != 0)
+        return std::nullopt;
+    const std::uint32_t kind = get32(p + 4);
+    if (kind != static_cast<std::uint32_t>(SaveKind::SkillRecords) && kind != static_cast<std::uint32_t>(SaveKind::BoardTable))
+        return std::nullopt;
+    SaveHeader header;
+    header.kind = static_cast<SaveKind>(kind);
+    header.sequence = get64(p + 8);
+    header.time = static_cast<std::int64_t>(get64(p + 16));
+    header.dataSize = get64(p + 24);
+    header.rangeCount = get32(p + 32);
+    header.oldLength = get64(p + 40);
+    if (!header.recordSize())
+        return std::nullopt;
+    return header;
+}
+
+void EncodeRange(const JournalRange& range, std::uint8_t* out)
+{
+    put64(out, range.offset);
+    put32(out + 8, range.length);
+    put32(out + 12, 0);
+    put64(out + 16, range.newFingerprint);
+    put64(out + 24, range.oldFingerprint);
+}
+
+JournalRange DecodeRange(const std::uint8_t* bytes)
+{
+    return {get64(bytes), get32(bytes + 8), get64(bytes + 16), get64(bytes + 24)};
+}
+
+namespace {
+
+// The bytes the trailing fingerprint covers: the header and the ranges.
+std::size_t sealedLength(const std::uint8_t* record)
+{
+    return SaveHeaderSize + std::size_t(get32(record + 32)) * JournalRangeSize;
+}
+
+} // namespace
+
+std::uint64_t SaveRecordSeal(std::span<const std::uint8_t> headerAndRanges)
+{
+    return fingerprintOf(headerAndRanges.data(), headerAndRanges.size());
+}
+
+bool SaveRecordSealed(std::span<const std::uint8_t> record)
+{
+    if (record.size() < SaveHeaderSize + SaveTrailerSize || sealedLength(record.data()) > record.size() - SaveTrailerSize)
+        return false;
+    return get64(record.data() + record.size() - SaveTrailerSize) == fingerprintOf(record.data(), sealedLength(record.data()));
+}
+
+std::array<std::uint8_t, DoneRecordSize> EncodeDone(std::uint64_t sequence)
+{
+    std::array<std::uint8_t, DoneRecordSize> bytes{};
+    std::memcpy(bytes.data(), DoneMagic, 4);
+    put64(bytes.data() + 8, sequence);
+    put64(bytes.data() + 16, fingerprintOf(bytes.data(), 16));
+    return bytes;
+}
+
+std::optional<std::uint64_t> DecodeDone(std::span<const std::uint8_t, DoneRecordSize> bytes)
+{
+    const std::uint8_t* p = bytes.data();
+    if (!IsDoneMagic(p) || get32(p + 4) != 0 || get64(p + 16) != fingerprintOf(p, 16))
+        return std::nullopt;
+    return get64(p + 8);
+}
+
+bool IsSaveMagic(const std::uint8_t* bytes)
+{
+    return std::memcmp(bytes, SaveMagic, 4) == 0;
+}
+
+bool IsDoneMagic(const std::uint8_t* bytes)
+{
+    return std::memcmp(bytes, DoneMagic, 4) == 0;
+}
+
+} // namespace quorlane

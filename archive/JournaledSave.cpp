@@ -1,0 +1,254 @@
+#include "archive/JournaledSave.h"
+
+#include <chrono>
+#include <cstring>
+#include <optional>
+
+#include "archive/ArchiveError.h"
+#include "archive/Fingerprint.h"
+#include "archive/JournalFile.h"
+#include "archive/JournalMessages.h"
+#include "archive/JournalRestore.h"
+
+namespace quorlane {
+
+namespace {
+
+// Changed bytes closer than this go into one range, the unchanged ones between them
+// with them: a range's entry in the journal costs about as much.
+constexpr std::size_t MergeGap = 24;
+
+std::uint64_t load64(const std::uint8_t* p)
+{
+    std::uint64_t value;
+    std::memcpy(&value, p, 8);
+    return value;
+}
+
+// What a save changes: the ranges where the pieces' replacements differ from what the
+// file holds, none crossing a sector, and their old bytes one after the other, with room
+// for the record's trailing fingerprint after them. Both are gathered in one pass over
+// the pieces, each range's bytes taken while they are at hand.
+struct Changes {
+    std::vector<JournalRange> ranges;
+    std::vector<std::uint8_t> oldBytes;
+};
+
+Changes changedRanges(std::span<const SavePiece> pieces)
+{
+    Changes changes;
+    std::size_t most = SaveTrailerSize;
+    for (const SavePiece& piece : pieces)
+        most += piece.current.size();
+    changes.oldBytes.reserve(most);  // pages are only taken as they are written
+    const auto emit = [&](const SavePiece& piece, std::size_t from, std::size_t to) {
+        while (from < to) {
+            const std::uint64_t offset = piece.offset + from;
+            const std::uint64_t sectorEnd = (offset / JournalSectorSize + 1) * JournalSectorSize;
+            const std::size_t length = std::size_t(std::min<std::uint64_t>(to - from, sectorEnd - offset));
+            const std::span<const std::uint8_t> old(piece.current.data() + from, length);
+            changes.ranges.push_back({offset, std::uint32_t(length), Fingerprint64(piece.replacement.subspan(from, length)),
+                                      Fingerprint64(old)});
+            changes.oldBytes.insert(changes.oldBytes.end(), old.begin(), old.end());
+            from += length;
+        }
+    };
+    for (const SavePiece& piece : pieces) {
+        const std::uint8_t* now = piece.current.data();
+        const std::uint8_t* next = piece.replacement.data();
+        const std::size_t n = piece.current.size();
+        std::size_t i = 0;
+        while (i < n) {
+            if (i + 8 <= n && load64(now + i) == load64(next + i)) {
+                i += 8;
+                continue;
+            }
+            if (now[i] == next[i]) {
+                ++i;
+                continue;
+            }
+            // Words that differ are taken whole (a few unchanged bytes with them).
+            std::size_t last = i;
+            std::size_t j = i + 1;
+            while (j < n && j - last <= MergeGap) {
+                if (j + 8 <= n) {
+                    if (load64(now + j) != load64(next + j))
+                        last = j + 7;
+                    j += 8;
+                    continue;
+                }
+                if (now[j] != next[j])
+                    last = j;
+                ++j;
+            }
+            emit(piece, i, last + 1);
+            i = last + 1;
+        }
+    }
+    return changes;
+}
+
+// The save record's header and ranges, after `headerRoom` bytes left for the caller to
+// fill; its old bytes follow in `changes.oldBytes`, which gets the trailing fingerprint.
+std::vector<std::uint8_t> saveRecordHead(Changes& changes, SaveHeader header, std::size_t headerRoom)
+{
+    std::vector<std::uint8_t> head(headerRoom + SaveHeaderSize + changes.ranges.size() * JournalRangeSize);
+    std::uint8_t* const start = head.data() + headerRoom;
+    header.rangeCount = std::uint32_t(changes.ranges.size());
+    header.oldLength = changes.oldBytes.size();
+    EncodeSaveHeader(header, std::span<std::uint8_t, SaveHeaderSize>(start, SaveHeaderSize));
+    for (std::size_t r = 0; r < changes.ranges.size(); ++r)
+        EncodeRange(changes.ranges[r], start + SaveHeaderSize + r * JournalRangeSize);
+    const std::uint64_t seal = SaveRecordSeal({start, head.size() - headerRoom});
+    for (int i = 0; i < 8; ++i)
+        changes.oldBytes.push_back(static_cast<std::uint8_t>(seal >> (8 * i)));
+    return head;
+}
+
+ArchiveFile openWritable(const std::string& dataPath)
+{
+    ResetDataFileAttributes(dataPath);
+    return ArchiveFile(dataPath, FileMode::ReadWrite, FileRole::Data);
+}
+
+// Runs a step of the save; an ArchiveError leaves it with `addition` said after it.
+template <typename Step>
+void step(Step&& run, const std::string& addition)
+{
+    try {
+        run();
+    } catch (const ArchiveError& error) {
+        throw ArchiveError(std::string(error.what()) + addition);
+    }
+}
+
+} // namespace
+
+void JournaledSave(const std::string& dataPath, SaveKind kind, const SavePlan& plan)
+{
+    const std::string journalPath = JournalPathOf(dataPath);
+    ArchiveFile data = openWritable(dataPath);
+    const std::uint64_t length = data.size();
+    plan.check(length);
+
+    std::optional<JournalFile> journal;
+    JournalScan scan;
+    std::vector<SavePiece> pieces;
+    std::uint64_t recordSize = 0;  // the save record's, 0 when the save changes nothing
+    std::uint64_t recordAt = 0;    // where it goes in the journal
+    std::uint64_t sequence = 0;
+    bool touched = false;
+    const auto beforeTouching = [&] { return touched ? messages::JournalCanRestore(journalPath) : messages::ArchiveUntouched(); };
+
+    try {
+        journal = JournalFile::OpenIfPresent(journalPath, FileMode::ReadWrite);
+        if (journal)
+            scan = ScanJournal(*journal);
+        if (scan.unfinished) {
+            // An earlier save of this archive failed half-way: the archive goes back to
+            // where it was before it, then this save starts from there.
+            const LoadedSave& unfinished = *scan.unfinished;
+            if (unfinished.entry.header.dataSize != length)
+                throw ArchiveError(messages::JournalSizeMismatch(journalPath, dataPath, unfinished.entry.header.dataSize, length));
+            if (const std::optional<std::uint64_t> foreign = FirstForeignRange(data, unfinished, true))
+                throw ArchiveError(messages::JournalBytesMismatch(journalPath, dataPath, *foreign));
+            touched = true;
+            WriteOldBytes(data, unfinished);
+            data.flush();
+            journal->truncate(unfinished.entry.start);
+            journal->flush();
+            touched = false;
+            scan.soundEnd = scan.fileSize = unfinished.entry.start;
+            scan.entries.pop_back();
+            scan.unfinished.reset();
+        }
+
+        pieces = plan.pieces(data, length);
+        Changes changes = changedRanges(pieces);
+        if (!changes.ranges.empty()) {
+            SaveHeader header;
+            header.kind = kind;
+            header.sequence = scan.entries.empty() ? 1 : scan.entries.back().header.sequence + 1;
+            header.time = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+            header.dataSize = length;
+            sequence = header.sequence;
+            if (!journal)
+                journal.emplace(journalPath, FileMode::ReadWriteCreate);
+            std::uint64_t historyBytes = 0;
+            for (const JournalEntry& entry : scan.entries)
+                historyBytes += entry.end - entry.start;
+            const std::uint64_t adding = SaveHeaderSize + changes.ranges.size() * JournalRangeSize + changes.oldBytes.size()
+                + SaveTrailerSize + DoneRecordSize;
+            std::size_t kept = 0;
+            std::uint64_t keptBytes = 0;
+            const bool rewrite = !scan.headerSound || scan.entries.size() + 1 > JournalMaxSaves || historyBytes + adding > JournalMaxBytes;
+            if (scan.headerSound && rewrite) {
+                // The oldest saves go: the newest that fit the smaller bounds stay.
+                while (kept < scan.entries.size() && kept + 1 < JournalKeptSaves) {
+                    const JournalEntry& entry = scan.entries[scan.entries.size() - 1 - kept];
+                    if (keptBytes + (entry.end - entry.start) + adding > JournalKeptBytes)
+                        break;
+                    keptBytes += entry.end - entry.start;
+                    ++kept;
+                }
+            }
+            // A rewritten journal begins with its header and the saves kept, written
+            // with the new record's header and ranges; the old bytes follow.
+            const std::size_t headRoom = rewrite ? JournalHeaderSize + std::size_t(keptBytes) : 0;
+            std::vector<std::uint8_t> head = saveRecordHead(changes, header, headRoom);
+            recordSize = head.size() - headRoom + changes.oldBytes.size();
+            if (rewrite) {
+                const auto fileHeader = EncodeJournalHeader();
+                std::memcpy(head.data(), fileHeader.data(), fileHeader.size());
+                if (kept > 0)
+                    journal->readExact(scan.entries[scan.entries.size() - kept].start,
+                                       std::span(head.data() + JournalHeaderSize, std::size_t(keptBytes)));
+                recordAt = headRoom;
+                // Written over the old journal from its start, its blocks reused; what
+                // lies beyond its new end is left for the next saves to write over, unless
+                // there is more of it than the journal's bound.
+                journal->writeAll(0, head);
+                journal->writeAll(head.size(), changes.oldBytes);
+                if (scan.fileSize > recordAt + recordSize + JournalMaxBytes)
+                    journal->truncate(recordAt + recordSize);
+            } else {
+                // Written after the last sound record, over whatever lies there: a torn
+                // save record of a save that never reached the data file, or records
+                // older than every sound one. None of it can be read as following the
+                // new record: a save record must carry a higher number than the one
+                // before it, a completion record the number of the save it follows, and
+                // no record left over carries this save's number with a completion.
+                recordAt = scan.soundEnd;
+                journal->writeAll(recordAt, head);
+                journal->writeAll(recordAt + head.size(), changes.oldBytes);
+            }
+            journal->flush();
+        }
+    } catch (const ArchiveError& error) {
+        throw ArchiveError(std::string(error.what()) + beforeTouching());
+    }
+
+    touched = true;
+    step(
+        [&] {
+            for (const SavePiece& piece : pieces)
+                data.writeAll(piece.offset, piece.replacement);
+            data.flush();
+            data.close();
+        },
+        recordSize == 0 ? std::string() : messages::JournalCanRestore(journalPath));
+
+    step(
+        [&] {
+            // Not flushed on its own: until the next save's flush or the system's own
+            // writing pushes it out, a crash can only make the save look unfinished, and
+            // taking it back then leaves the archive as it was before, which is as sound.
+            if (recordSize != 0)
+                journal->writeAll(recordAt + recordSize, EncodeDone(sequence));
+            if (journal)
+                journal->close();
+        },
+        recordSize == 0 ? std::string() : messages::SaveNotMarkedComplete());
+}
+
+} // namespace quorlane
