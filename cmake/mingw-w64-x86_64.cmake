@@ -6,11 +6,14 @@
 #       -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 #       -DQUORLANE_WINDOWS_UI=OFF -DQUORLANE_BENCH=OFF
 #
+# The editor and its window tests need Qt for Windows, which scripts/build-windows-qt.sh
+# builds into a cache folder: name it with -DQUORLANE_WINDOWS_QT=PREFIX (this machine's Qt
+# gives the host tools: moc, rcc, uic).
+#
 # Without Qt every program links statically, so it runs under Wine without the compiler's
-# DLLs. With -DQUORLANE_STATIC_RUNTIME=OFF the programs import the compiler's runtime
-# (libgcc_s_seh-1, libstdc++-6, libwinpthread-1) as Qt's DLLs do, so that a process holds
-# one C++ runtime: scripts/build-windows-qt.sh builds Qt with it and the editor's build
-# for Windows uses it too.
+# DLLs. With Qt (or -DQUORLANE_STATIC_RUNTIME=OFF) the programs import the compiler's
+# runtime (libgcc_s_seh-1, libstdc++-6, libwinpthread-1) as Qt's DLLs do, so that a
+# process holds one C++ runtime.
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -26,8 +29,17 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# try_compile projects see the choice too.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUORLANE_STATIC_RUNTIME)
+# try_compile projects see the choices too.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUORLANE_WINDOWS_QT QUORLANE_STATIC_RUNTIME)
+if(QUORLANE_WINDOWS_QT)
+    list(PREPEND CMAKE_FIND_ROOT_PATH ${QUORLANE_WINDOWS_QT})
+    list(PREPEND CMAKE_PREFIX_PATH ${QUORLANE_WINDOWS_QT})
+    set(QT_HOST_PATH /usr CACHE PATH "The Qt whose tools build for Windows")
+    set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "Its CMake packages")
+    if(NOT DEFINED QUORLANE_STATIC_RUNTIME)
+        set(QUORLANE_STATIC_RUNTIME OFF)
+    endif()
+endif()
 if(NOT DEFINED QUORLANE_STATIC_RUNTIME OR QUORLANE_STATIC_RUNTIME)
     set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 endif()

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -304,6 +305,20 @@ bool frmEdit2A::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void frmEdit2A::showEvent(QShowEvent* event)
+{
+    // Centred on the board window, frame on frame. Qt places a dialog over its parent
+    // with a guess of the frames where the system does not report them; by the first
+    // show both frames are known.
+    if (!centred_) {
+        centred_ = true;
+        QRect frame = frameGeometry();
+        frame.moveCenter(board_.frameGeometry().center());
+        move(frame.topLeft());
+    }
+    QDialog::showEvent(event);
 }
 
 void frmEdit2A::keyPressEvent(QKeyEvent* event)

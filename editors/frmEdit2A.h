@@ -58,6 +58,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void createControls();
@@ -69,6 +70,7 @@ private:
 
     ArchiveState& state_;
     frmSkillTreeUI& board_;
+    bool centred_ = false;
 };
 
 } // namespace quorlane

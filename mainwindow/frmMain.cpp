@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -141,6 +142,9 @@ void frmMain::createControls()
     columns->setHighlightSections(false);
     columns->setSectionsClickable(false);
     columns->setStretchLastSection(false);
+    // The narrowest column keeps its design width under every style (a style's own
+    // minimum, as the Windows styles', is wider).
+    columns->setMinimumSectionSize(TwipsToPixels(OfficerListModel::ColumnWidthTwips(0)));
     lstMain->setEnabled(false);
 
     Label1 = new QLabel(QStringLiteral("选择版本："), this);
@@ -349,6 +353,25 @@ void frmMain::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     Form_Resize();
+}
+
+bool frmMain::event(QEvent* event)
+{
+    // Centred as a whole once the native window exists: where the system draws a frame,
+    // its margins are known only then (on Windows the load's first step makes the window),
+    // and the constructor could centre the client area alone. Restored geometry only: a
+    // move would end a maximized state.
+    if (event->type() == QEvent::WinIdChange && !centred_ && windowState() == Qt::WindowNoState) {
+        centred_ = true;
+        const QRect frame = frameGeometry();
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen != nullptr && frame.size() != size()) {
+            QRect placed(frame.topLeft(), frame.size());
+            placed.moveCenter(screen->availableGeometry().center());
+            move(placed.topLeft());
+        }
+    }
+    return QWidget::event(event);
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

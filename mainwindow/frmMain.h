@@ -65,6 +65,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void createControls();
@@ -73,6 +74,7 @@ private:
 
     ArchiveState& state_;
     OfficerListModel* officerList_ = nullptr;
+    bool centred_ = false;
 };
 
 // The hidden label's caption for a byte offset: "BIN Offset: ", upper-case hexadecimal

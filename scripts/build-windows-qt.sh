@@ -52,7 +52,7 @@ fi
 # What the stamp holds: the source version and everything that shapes the build, so that
 # a change to either builds afresh.
 recipe_hash() { sed -n '/^# --- recipe/,/^# --- end of recipe/p' "$0" | sha256sum | cut -c1-16; }
-want_stamp="qt6-base $debian_version, recipe $(recipe_hash), toolchain $(sha256sum "$root/cmake/mingw-w64-x86_64.cmake" | cut -c1-16)"
+want_stamp="qt6-base $debian_version, recipe $(recipe_hash)"
 
 # One build at a time per cache folder; a second caller waits, then finds it done.
 exec 9>"$prefix.lock"
