@@ -13,6 +13,8 @@
 # applied; the board window opens and closes; the save says "保存技能盘完毕！"; the data
 # file then differs from the original in exactly one byte, now 65, with both files' sizes
 # and the index file unchanged. Exits non-zero with the reason when anything differs.
+# QUORLANE_EXE_TEST_SHOTS=DIR keeps a picture of the screen at each step in DIR (never
+# in the work tree); QUORLANE_KEEP_EXE_TEST=1 keeps the work folder.
 set -euo pipefail
 
 zip=$(realpath "$1")
@@ -113,6 +115,11 @@ click_button() {
     IFS=, read -r x y w h <<<"$rect"
     click_at $((x + w / 2)) $((y + h / 2))
 }
+shot() {  # a picture of the screen, when asked for
+    [ -n "${QUORLANE_EXE_TEST_SHOTS:-}" ] || return 0
+    mkdir -p "$QUORLANE_EXE_TEST_SHOTS"
+    import -window root "$QUORLANE_EXE_TEST_SHOTS/$1.png" 2>/dev/null || true
+}
 box_texts() {  # every child text of the message box titled $1
     windows | awk -F'|' -v t="$1" '$1 == "window" { inbox = ($4 == t) } inbox && $1 == "  child" { print $3 }'
 }
@@ -130,12 +137,14 @@ echo "start-up box \"$title\": $(echo "$texts" | paste -sd '|')"
 echo "$texts" | grep -q '^是' || fail "the start-up box has no button 是"
 echo "$texts" | grep -q '^否' || fail "the start-up box has no button 否"
 echo "$texts" | grep -q 'LINKDATA.BIN' || fail "the start-up box does not name LINKDATA.BIN"
+shot 1-start-up-box
 click_button "$title" '是' || fail "no button 是 to press"
 wait_gone "$title" || fail "the start-up box stayed open"
 
 main="$(wait_window 'Quorlane技能盘修改器 2.0.0')" || fail "no main window"
 sleep 1
 main="$(window_line 'Quorlane技能盘修改器 2.0.0')"
+shot 2-list
 # The list's first row: the list starts 40 pixels down, below its header.
 click_client "$main" 30 74 2
 editor_line="$(wait_window '#32770' 2>/dev/null || true)"
@@ -154,6 +163,7 @@ click_client "$slot_editor" 184 26
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 80 65
 sleep 0.5
+shot 3-slot-editor
 # The apply button (8400, 7200 twips).
 click_client "$slot_editor" 600 492
 wait_gone "$slot_title" || fail "the slot editor stayed open after applying"
@@ -167,6 +177,8 @@ fi
 [ -n "$board" ] || fail "no board window"
 board_title="$(echo "$board" | awk -F'|' '{print $4}')"
 echo "board window: \"$board_title\""
+sleep 0.5
+shot 4-board
 xdotool key --clearmodifiers alt+F4
 wait_gone "$board_title" || fail "the board window did not close"
 
@@ -176,6 +188,7 @@ saved="$(wait_window '#32770')" || fail "no message after the save"
 saved_title="$(echo "$saved" | awk -F'|' '{print $4}')"
 saved_texts="$(box_texts "$saved_title")"
 echo "save box \"$saved_title\": $(echo "$saved_texts" | paste -sd '|')"
+shot 5-saved
 echo "$saved_texts" | grep -qx '保存技能盘完毕！' || fail "the save did not confirm: $saved_texts"
 click_button "$saved_title" '确定' || click_button "$saved_title" 'OK' || fail "no OK button on the save box"
 wait_gone "$saved_title" || fail "the save box stayed open"
