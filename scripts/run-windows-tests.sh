@@ -33,6 +33,7 @@ command -v wine >/dev/null || missing+=(wine)
 [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
 command -v cmake >/dev/null || missing+=(cmake)
 command -v ninja >/dev/null || missing+=(ninja-build)
+[ -f /usr/share/wine/fonts/tahoma.ttf ] || missing+=(fonts-wine)
 command -v Xvfb >/dev/null || missing+=(xvfb)
 command -v xdotool >/dev/null || missing+=(xdotool)
 command -v zip >/dev/null || missing+=(zip)
@@ -65,6 +66,14 @@ stop_wine() {
 }
 trap stop_wine EXIT
 
+# Tahoma, the windows' font, as every Windows has it. Debian's Wine does not offer its own
+# copy (package fonts-wine) to programs: Qt then finds no Tahoma, falls back to the first
+# host font (a mathematics font) and draws a text box's text above its top edge.
+wine_fonts() {
+    mkdir -p "$1/drive_c/windows/Fonts"
+    cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf "$1/drive_c/windows/Fonts/"
+}
+
 prepare_wine() {  # a prefix of its own for a build folder
     export WINEPREFIX="$1/wine-prefix"
     mkdir -p "$WINEPREFIX"
@@ -75,6 +84,7 @@ prepare_wine() {  # a prefix of its own for a build folder
     # (A server left running from an earlier run is kept.)
     wineserver -p </dev/null >/dev/null 2>&1 || true
     wineboot -i </dev/null >/dev/null 2>&1
+    wine_fonts "$WINEPREFIX"
     # Windows without a display: Wine's null graphics driver. The desktop reads it when it
     # starts, so the server is restarted.
     wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
