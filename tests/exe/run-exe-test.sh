@@ -29,6 +29,7 @@ cleanup() {
     if [ "${QUORLANE_KEEP_EXE_TEST:-0}" = 1 ]; then echo "kept $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
+trap 'echo "FAILED: line $LINENO: $BASH_COMMAND" >&2' ERR
 fail() { echo "FAILED: $*" >&2; echo "-- windows on the desktop:" >&2; windows >&2 || true; exit 1; }
 
 # --- a display, a fresh prefix, the program folder -------------------------------------
@@ -98,8 +99,8 @@ desktop_origin() {
 }
 click_at() {  # screen x, y (Windows' coordinates); $3: click count
     read -r dx dy < <(desktop_origin)
-    xdotool mousemove --sync $(($1 + dx)) $(($2 + dy))
-    sleep 0.2
+    xdotool mousemove $(($1 + dx)) $(($2 + dy))
+    sleep 0.3
     xdotool click --repeat "${3:-1}" --delay 120 1
 }
 # A point of a window's client area, given in pixels from its top left corner.
