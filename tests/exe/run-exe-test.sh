@@ -12,7 +12,11 @@
 # first row opens the slot editor, titled with the officer); slot 0 gets skill 65 and is
 # applied; the board window opens and closes; the save says "保存技能盘完毕！"; the data
 # file then differs from the original in exactly one byte, now 65, with both files' sizes
-# and the index file unchanged. Exits non-zero with the reason when anything differs.
+# and the index file unchanged. The data file starts read-only: the save resets its
+# attributes first (Wine keeps the read-only attribute in the Unix write bits). Then the
+# program starts once more beside a data file cut short: the open is refused with a
+# Chinese message naming the file, and nothing is written. Exits non-zero with the reason
+# when anything differs.
 # QUORLANE_EXE_TEST_SHOTS=DIR keeps a picture of the screen at each step in DIR (never
 # in the work tree); QUORLANE_KEEP_EXE_TEST=1 keeps the work folder.
 set -euo pipefail
@@ -66,6 +70,7 @@ wine "$sample_tool" "$(winepath -w "$program")" --edition jp </dev/null >/dev/nu
 [ -f "$program/LINKDATA.BIN" ] && [ -f "$program/LINKDATA.IDX" ] || fail "no sample archive beside the program"
 cp "$program/LINKDATA.BIN" "$work/original.BIN"
 cp "$program/LINKDATA.IDX" "$work/original.IDX"
+chmod a-w "$program/LINKDATA.BIN"   # read-only, as Windows sees it
 
 # --- reading and driving the screen ----------------------------------------------------
 windows() { wine "$probe" </dev/null 2>/dev/null | tr -d '\r'; }
@@ -205,8 +210,40 @@ differences="$(cmp -l "$work/original.BIN" "$program/LINKDATA.BIN" || true)"
 read -r position old new <<<"$differences"
 [ "$new" = 101 ] || fail "byte $position became octal $new, not 65"
 echo "saved: byte $((position - 1)) of LINKDATA.BIN went from $((8#$old)) to 65; nothing else changed"
+[ $(( 8#$(stat -c %a "$program/LINKDATA.BIN") & 8#200 )) -ne 0 ] \
+    || fail "the read-only data file was saved without its attributes reset"
+echo "the read-only data file had its attributes reset before the save"
 
 xdotool key --clearmodifiers alt+F4
 for _ in $(seq 50); do kill -0 "$editor" 2>/dev/null || break; sleep 0.2; done
 if kill -0 "$editor" 2>/dev/null; then fail "the editor did not end when its window closed"; fi
 echo "the editor ran from the zip, opened, edited and saved the sample archive"
+
+# --- a data file cut short ---------------------------------------------------------------
+head -c 4096 "$work/original.BIN" >"$program/LINKDATA.BIN"
+cp "$program/LINKDATA.BIN" "$work/short.BIN"
+wine quorlane-skill-editor.exe </dev/null >>"$work/editor.log" 2>&1 &
+editor=$!
+box="$(wait_window '#32770')" || fail "no start-up message box beside the short data file"
+click_button "$(echo "$box" | awk -F'|' '{print $4}')" '是' || fail "no button 是 to press"
+sleep 1
+refused=
+for _ in $(seq 50); do
+    refused="$(windows | awk -F'|' '$1 == "window" && $3 == "#32770" && $4 != "打开文件" { print; exit }')"
+    [ -n "$refused" ] && break
+    sleep 0.2
+done
+[ -n "$refused" ] || fail "the short data file was opened without a message"
+refused_title="$(echo "$refused" | awk -F'|' '{print $4}')"
+refused_text="$(box_texts "$refused_title" | grep -v '^确定$' | sed '/^$/d' | paste -sd ' ')"
+echo "the short data file is refused: \"$refused_title\": $refused_text"
+echo "$refused_text" | grep -q 'LINKDATA.BIN' || fail "the refusal does not name the file"
+echo "$refused_text" | LC_ALL=C.UTF-8 grep -qP '[\x{4e00}-\x{9fff}]' || fail "the refusal is not in Chinese"
+click_button "$refused_title" '确定' || fail "no OK button on the refusal"
+wait_gone "$refused_title" || fail "the refusal stayed open"
+main="$(wait_window 'Quorlane技能盘修改器 2.0.0')" || fail "no main window after the refusal"
+xdotool key --clearmodifiers alt+F4
+for _ in $(seq 50); do kill -0 "$editor" 2>/dev/null || break; sleep 0.2; done
+cmp -s "$program/LINKDATA.BIN" "$work/short.BIN" || fail "the short data file was written"
+cmp -s "$program/LINKDATA.IDX" "$work/original.IDX" || fail "the index file changed"
+echo "nothing was written to the short archive"
