@@ -5,6 +5,8 @@
 #
 #   scripts/build-windows-qt.sh [PREFIX]
 #       default PREFIX: ${XDG_CACHE_HOME:-$HOME/.cache}/quorlane/qt6-mingw-6.4.2
+#   scripts/build-windows-qt.sh --check [PREFIX]
+#       exits 0 when PREFIX holds a finished build of this version and recipe, 1 if not
 #
 # Does nothing when PREFIX already holds a finished build of the same Qt (its stamp
 # file). Otherwise it adds a deb-src entry for the host's suite when there is none, fetches
@@ -17,6 +19,11 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+check_only=no
+if [ "${1:-}" = --check ]; then
+    check_only=yes
+    shift
+fi
 qt_version=6.4.2
 prefix="${1:-${XDG_CACHE_HOME:-$HOME/.cache}/quorlane/qt6-mingw-$qt_version}"
 mkdir -p "$(dirname "$prefix")"
@@ -53,6 +60,11 @@ fi
 # a change to either builds afresh.
 recipe_hash() { sed -n '/^# --- recipe/,/^# --- end of recipe/p' "$0" | sha256sum | cut -c1-16; }
 want_stamp="qt6-base $debian_version, recipe $(recipe_hash)"
+
+if [ "$check_only" = yes ]; then
+    [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want_stamp" ]
+    exit
+fi
 
 # One build at a time per cache folder; a second caller waits, then finds it done.
 exec 9>"$prefix.lock"

@@ -108,7 +108,7 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" --repeat until-p
 qt="${QUORLANE_WINDOWS_QT:-${XDG_CACHE_HOME:-$HOME/.cache}/quorlane/qt6-mingw-6.4.2}"
 qt_policy="${QUORLANE_WINDOWS_QT_BUILD:-auto}"
 qt_ready=no
-[ -f "$qt/quorlane-qt-build.stamp" ] && qt_ready=yes
+"$SOURCE_DIR/scripts/build-windows-qt.sh" --check "$qt" && qt_ready=yes
 if [ "$qt_ready" = no ]; then
     cores="$(nproc)"
     if [ "$qt_policy" = never ] || { [ "$qt_policy" = auto ] && [ "$cores" -lt 4 ]; }; then
