@@ -319,6 +319,13 @@ void frmEdit2A::showEvent(QShowEvent* event)
         move(frame.topLeft());
     }
     QDialog::showEvent(event);
+    // A modal window takes the input: Qt shows tool windows without activating them (on
+    // Windows the board window would keep the focus and the typed keys), so the editor
+    // asks for it once it is on screen.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            activateWindow();
+    });
 }
 
 void frmEdit2A::keyPressEvent(QKeyEvent* event)

@@ -1,7 +1,8 @@
 // Lists the visible top-level windows of the desktop it runs on, for the black-box run of
 // the editor under Wine: one line per window (handle, class, title, the client area's
 // screen position and size), and for a dialog box (class #32770) one line per child
-// control with its class, text and screen rectangle. UTF-8, one line each.
+// control with its class, text and screen rectangle; last, the foreground window's title.
+// UTF-8, one line each.
 //
 //   quorlane-window-probe.exe
 #include <windows.h>
@@ -65,6 +66,8 @@ BOOL CALLBACK listWindow(HWND window, LPARAM)
 int main()
 {
     EnumWindows(listWindow, 0);
+    if (HWND foreground = GetForegroundWindow())
+        std::printf("foreground|%s\n", textOf(foreground).c_str());
     std::fflush(stdout);
     return 0;
 }

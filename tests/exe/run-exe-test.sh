@@ -10,7 +10,8 @@
 # PROBE_EXE (tests/exe/WindowProbe.cpp): the start-up offer is a Win32 message box with
 # Chinese buttons and is answered Yes; the officer list is filled (a double click on its
 # first row opens the slot editor, titled with the officer); slot 0 gets skill 65 and is
-# applied; the board window opens and closes; the save says "保存技能盘完毕！"; the data
+# applied; the board window opens, a click on its first cell opens the node editor as the
+# foreground window, its cancel closes it, and the board window closes; the save says "保存技能盘完毕！"; the data
 # file then differs from the original in exactly one byte, now 65, with both files' sizes
 # and the index file unchanged. The data file starts read-only: the save resets its
 # attributes first (Wine keeps the read-only attribute in the Unix write bits). Then the
@@ -188,6 +189,24 @@ board_title="$(echo "$board" | awk -F'|' '{print $4}')"
 echo "board window: \"$board_title\""
 sleep 0.5
 shot 4-board
+# Cell 0 (240, 600 twips; 735 square): the node editor, in whichever mode the cell asks.
+click_client "$board" 40 64
+node=
+for _ in $(seq 50); do
+    node="$(windows | awk -F'|' '$1 == "window" && (index($4, "编辑技能 - ") == 1 || $4 == "移动其它技能到这里") { print; exit }')"
+    [ -n "$node" ] && break
+    sleep 0.2
+done
+[ -n "$node" ] || fail "a click on the board's first cell opened no node editor"
+node_title="$(echo "$node" | awk -F'|' '{print $4}')"
+sleep 0.5
+foreground="$(windows | awk -F'|' '$1 == "foreground" { print $2 }')"
+echo "node editor: \"$node_title\", the foreground window: \"$foreground\""
+[ "$foreground" = "$node_title" ] || fail "the node editor is not the foreground window"
+shot 4b-node-editor
+# Its cancel button (1440, 6240 twips).
+click_client "$node" 136 428
+wait_gone "$node_title" || fail "the node editor's cancel did not close it"
 xdotool key --clearmodifiers alt+F4
 wait_gone "$board_title" || fail "the board window did not close"
 
