@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -242,6 +243,29 @@ bool frmEdit2A::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void frmEdit2A::showEvent(QShowEvent* event)
+{
+    // Centred on the board window, frame on frame. Qt places a dialog over its parent
+    // with a guess of the frames where the system does not report them; by the first
+    // show both frames are known.
+    if (!centred_) {
+        centred_ = true;
+        if (const QWidget* board = parentWidget()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(board->frameGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QDialog::showEvent(event);
+    // A modal window takes the input: Qt shows tool windows without activating them (on
+    // Windows the board window would keep the focus and the typed keys), so the editor
+    // asks for it once it is on screen.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            activateWindow();
+    });
 }
 
 void frmEdit2A::keyPressEvent(QKeyEvent* event)

@@ -81,6 +81,7 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void createControls();
@@ -94,6 +95,7 @@ private:
     OfficerBoard board_;
     NodeEditKind mode_ = NodeEditKind::Edit;
     std::optional<StoredNode> stored_;
+    bool centred_ = false;
 };
 
 } // namespace quorlane

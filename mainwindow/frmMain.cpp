@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -135,6 +136,9 @@ void frmMain::createControls()
     columns->setHighlightSections(false);
     columns->setSectionsClickable(false);
     columns->setStretchLastSection(false);
+    // The narrowest column keeps its design width under every style (a style's own
+    // minimum, as the Windows styles', is wider).
+    columns->setMinimumSectionSize(TwipsToPixels(OfficerListModel::ColumnWidthTwips(0)));
 
     QWidget::setTabOrder(optLang[0], optLang[1]);
     QWidget::setTabOrder(optLang[1], cmdOpen);
@@ -341,6 +345,20 @@ void frmMain::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     Form_Resize();
+}
+
+bool frmMain::event(QEvent* event)
+{
+    // Centred as a whole once the native window exists: where the system draws a frame,
+    // its margins are known only then (on Windows the load's first step makes the window),
+    // and the constructor could centre the client area alone. Restored geometry only: a
+    // move would end a maximized state.
+    if (event->type() == QEvent::WinIdChange && !centred_ && windowState() == Qt::WindowNoState) {
+        centred_ = true;
+        if (frameGeometry().size() != size())
+            CentreOnScreen(*this);
+    }
+    return QWidget::event(event);
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

@@ -83,6 +83,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void createControls();
@@ -94,6 +95,7 @@ private:
     SessionSignals* sessionSignals_ = nullptr;
     QUndoStack* skillHistory_ = nullptr;
     OfficerListMenu* listMenu_ = nullptr;
+    bool centred_ = false;
 };
 
 // The hidden label's caption for a byte offset: "BIN Offset: ", upper-case hexadecimal

@@ -14,6 +14,16 @@
 #include "platform/WindowIcons.h"
 #include "platform/MessageBox.h"
 
+#ifdef Q_OS_WIN
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 using namespace quorlane;
 
 namespace {
@@ -104,7 +114,16 @@ void WindowIconsTest::iconsComeFromTheResources()
     QVERIFY(icons.sends()[0].icon != 0);
     QVERIFY(icons.sends()[2].icon != 0);
     QVERIFY(icons.sends()[0].icon != icons.sends()[2].icon);
+#ifdef Q_OS_WIN
+    // The icons are the native window's, which Qt's windowIcon() does not report.
+    const auto native = reinterpret_cast<HWND>(window.winId());
+    QCOMPARE(static_cast<IconHandle>(SendMessageW(native, WM_GETICON, ICON_BIG, 0)),
+             icons.sends()[0].icon);
+    QCOMPARE(static_cast<IconHandle>(SendMessageW(native, WM_GETICON, ICON_SMALL, 0)),
+             icons.sends()[2].icon);
+#else
     QVERIFY(!window.windowIcon().isNull());
+#endif
 }
 
 void WindowIconsTest::missingIconGroupSendsNoIcon()
