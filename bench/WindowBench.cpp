@@ -169,7 +169,7 @@ void ListRebuild(benchmark::State& run, std::int32_t officers)
     runSteps(run, [&] {
         const int before = painted.count();
         const auto start = Clock::now();
-        list.Clear();
+        list.clear();
         list.BuildColumns();
         list.FillOfficerList();
         return WaitForPaint(painted, before) ? secondsBetween(start, Clock::now()) : -1;
