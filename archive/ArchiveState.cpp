@@ -2,7 +2,7 @@
 
 namespace quorlane {
 
-void ArchiveState::SizeIndexEntries()
+void ArchiveState::sizeIndexEntries()
 {
     IndexEntries.assign(IndexRecordCount, IndexEntry{});
 }

@@ -25,7 +25,7 @@ struct ArchiveState {
     BoardArray BoardRecords;
 
     // Gives IndexEntries its IndexRecordCount zeroed entries (the main window's load).
-    void SizeIndexEntries();
+    void sizeIndexEntries();
 
     friend bool operator==(const ArchiveState&, const ArchiveState&) = default;
 };

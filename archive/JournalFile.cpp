@@ -35,7 +35,7 @@ bool isNotFound(const std::error_code& code)
 
 } // namespace
 
-std::optional<JournalFile> JournalFile::OpenIfPresent(const std::string& path, FileMode mode)
+std::optional<JournalFile> JournalFile::openIfPresent(const std::string& path, FileMode mode)
 {
     try {
         return JournalFile(path, CurrentFileAccess().open(path, mode));

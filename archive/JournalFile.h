@@ -23,7 +23,7 @@ class JournalFile {
 public:
     JournalFile(const std::string& path, FileMode mode);
     // The journal opened, or nullopt when there is none.
-    static std::optional<JournalFile> OpenIfPresent(const std::string& path, FileMode mode);
+    static std::optional<JournalFile> openIfPresent(const std::string& path, FileMode mode);
 
     const std::string& path() const { return path_; }
     std::uint64_t size();

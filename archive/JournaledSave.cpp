@@ -141,7 +141,7 @@ void JournaledSave(const std::string& dataPath, SaveKind kind, const SavePlan& p
     const auto beforeTouching = [&] { return touched ? messages::JournalCanRestore(journalPath) : messages::ArchiveUntouched(); };
 
     try {
-        journal = JournalFile::OpenIfPresent(journalPath, FileMode::ReadWrite);
+        journal = JournalFile::openIfPresent(journalPath, FileMode::ReadWrite);
         if (journal)
             scan = ScanJournal(*journal);
         if (scan.unfinished) {

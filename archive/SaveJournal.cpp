@@ -64,7 +64,7 @@ void takeBack(const std::string& dataPath, JournalFile& journal, const LoadedSav
 JournalReport InspectJournal(const std::string& dataPath)
 {
     JournalReport report;
-    std::optional<JournalFile> journal = JournalFile::OpenIfPresent(JournalPathOf(dataPath), FileMode::Read);
+    std::optional<JournalFile> journal = JournalFile::openIfPresent(JournalPathOf(dataPath), FileMode::Read);
     if (!journal)
         return report;
     const JournalScan scan = ScanJournal(*journal);
@@ -84,7 +84,7 @@ JournalReport InspectJournal(const std::string& dataPath)
 
 void RecoverUnfinishedSave(const std::string& dataPath)
 {
-    std::optional<JournalFile> journal = JournalFile::OpenIfPresent(JournalPathOf(dataPath), FileMode::ReadWrite);
+    std::optional<JournalFile> journal = JournalFile::openIfPresent(JournalPathOf(dataPath), FileMode::ReadWrite);
     if (!journal)
         return;
     const JournalScan scan = ScanJournal(*journal);
@@ -100,7 +100,7 @@ void RecoverUnfinishedSave(const std::string& dataPath)
 
 std::optional<JournaledSaveInfo> LastSave(const std::string& dataPath)
 {
-    std::optional<JournalFile> journal = JournalFile::OpenIfPresent(JournalPathOf(dataPath), FileMode::Read);
+    std::optional<JournalFile> journal = JournalFile::openIfPresent(JournalPathOf(dataPath), FileMode::Read);
     if (!journal)
         return std::nullopt;
     const JournalScan scan = ScanJournal(*journal);
@@ -112,7 +112,7 @@ std::optional<JournaledSaveInfo> LastSave(const std::string& dataPath)
 
 void UndoLastSave(const std::string& dataPath, std::uint64_t sequence)
 {
-    std::optional<JournalFile> journal = JournalFile::OpenIfPresent(JournalPathOf(dataPath), FileMode::ReadWrite);
+    std::optional<JournalFile> journal = JournalFile::openIfPresent(JournalPathOf(dataPath), FileMode::ReadWrite);
     if (!journal)
         throw ArchiveError(messages::NothingToUndo(dataPath));
     const JournalScan scan = ScanJournal(*journal);

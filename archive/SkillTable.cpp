@@ -103,7 +103,7 @@ SkillArray readRecords(ArchiveFile& data, const std::string& dataPath, const std
                        const RecordSpan& span)
 {
     try {
-        return gatherRecords(data, locators, span);
+        return GatherRecords(data, locators, span);
     } catch (const std::bad_alloc&) {
         throw ArchiveError(messages::OutOfMemory(dataPath, std::int32_t(locators.size())));
     }

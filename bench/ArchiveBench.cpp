@@ -72,7 +72,7 @@ void runAgainstLimit(benchmark::State& run, std::int32_t officers, const TimedSi
 ArchiveState stateWithPaths(const sample::SampleLayout& layout)
 {
     ArchiveState state;
-    state.SizeIndexEntries();
+    state.sizeIndexEntries();
     state.DataPath = layout.dataPath;
     state.IndexPath = layout.indexPath;
     return state;
@@ -84,7 +84,7 @@ void Open(benchmark::State& run, const sample::SampleLayout& layout, const Limit
 {
     const TimedSide editor = [&] {
         ArchiveState state;
-        state.SizeIndexEntries();
+        state.sizeIndexEntries();
         const double seconds = secondsOf([&] { OpenArchive(state, layout.dataPath, layout.indexPath); });
         benchmark::DoNotOptimize(state.SkillRecords.data());
         return seconds;

@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QSignalBlocker>
 #include <QUndoStack>
 #include <QItemSelectionModel>
 #include <QPushButton>
@@ -21,6 +20,7 @@
 #include "archive/ArchiveState.h"
 #include "bench/BenchArchives.h"
 #include "bench/ProcessMemory.h"
+#include "bench/RowSelection.h"
 #include "bench/WindowProbes.h"
 #include "mainwindow/OfficerListModel.h"
 #include "mainwindow/frmMain.h"
@@ -58,31 +58,11 @@ void report(const char* step, std::int32_t officers, const ResidentMemory& befor
                 mib(peak), (held - double(tables)) / officers, (peak - double(tables)) / officers);
 }
 
-// Selects every `step`-th row, unheard by the view (fifty thousand ranges would take it
-// minutes to compare), as bench_windows does.
-void selectRows(frmMain& window, int step)
-{
-    const OfficerListModel& model = *window.officerList();
-    const int lastColumn = model.columnCount() - 1;
-    QItemSelection rows;
-    if (step == 1) {
-        rows.select(model.index(0, 0), model.index(model.rowCount() - 1, lastColumn));
-    } else {
-        for (int row = 0; row < model.rowCount(); row += step)
-            rows.select(model.index(row, 0), model.index(row, lastColumn));
-    }
-    QItemSelectionModel& selection = *window.lstMain->selectionModel();
-    const QSignalBlocker quiet(selection);
-    selection.reset();
-    selection.select(rows, QItemSelectionModel::Select);
-    selection.setCurrentIndex(model.index(0, 0), QItemSelectionModel::NoUpdate);
-}
-
 // Slot 5 of the selected rows set through the slot editor's apply; the undo step it
 // leaves against the bytes it changed (one a row), and what the process grew by.
 bool measureUndoStep(frmMain& window, const char* what, std::int32_t officers, int step)
 {
-    selectRows(window, step);
+    SelectRowsQuietly(window, step);
     std::unique_ptr<frmEdit> editor(MakeSlotEditor(window, 0));
     editor->cmb[5]->setCurrentIndex((editor->cmb[5]->currentIndex() + 1) % 66);
     QUndoStack& history = window.skillHistory();

@@ -30,6 +30,7 @@
 #include "archive/ArchiveState.h"
 #include "bench/BenchArchives.h"
 #include "bench/BenchFailures.h"
+#include "bench/RowSelection.h"
 #include "bench/WindowProbes.h"
 #include "editors/BoardLinksPainter.h"
 #include "editors/BoardSettings.h"
@@ -84,27 +85,10 @@ public:
     void selectFirstRow() { selectRows(window_.officerList()->rowCount()); }
 
 private:
-    // Selects every `step`-th row from the first, which becomes the current row. Unheard
-    // by the view and without comparing it to the selection it replaces: with fifty
-    // thousand ranges either would take minutes. The list is drawn afresh after.
+    // The rows selected quietly, then the list drawn afresh.
     void selectRows(int step)
     {
-        const OfficerListModel& model = *window_.officerList();
-        const int lastColumn = model.columnCount() - 1;
-        QItemSelection rows;
-        if (step == 1) {
-            rows.select(model.index(0, 0), model.index(model.rowCount() - 1, lastColumn));
-        } else {
-            for (int row = 0; row < model.rowCount(); row += step)
-                rows.select(model.index(row, 0), model.index(row, lastColumn));
-        }
-        QItemSelectionModel& selection = *list().selectionModel();
-        {
-            const QSignalBlocker quiet(selection);
-            selection.reset();
-            selection.select(rows, QItemSelectionModel::Select);
-            selection.setCurrentIndex(model.index(0, 0), QItemSelectionModel::NoUpdate);
-        }
+        SelectRowsQuietly(window_, step);
         list().viewport()->update();
         QApplication::processEvents();
     }
@@ -169,7 +153,7 @@ void ListRebuild(benchmark::State& run, std::int32_t officers)
     runSteps(run, [&] {
         const int before = painted.count();
         const auto start = Clock::now();
-        list.Clear();
+        list.clear();
         list.BuildColumns();
         list.FillOfficerList();
         return WaitForPaint(painted, before) ? secondsBetween(start, Clock::now()) : -1;

@@ -81,8 +81,8 @@ BoardTree::BoardTree(frmSkillTreeUI& board, const ArchiveState& state)
 
 void BoardTree::refresh()
 {
-    const OfficerBoard& board = state_.BoardRecords[std::size_t(board_.lID)];
-    const OfficerSkills& skills = state_.SkillRecords[std::size_t(board_.lID)];
+    const OfficerBoard& board = state_.BoardRecords[std::size_t(board_.lID())];
+    const OfficerSkills& skills = state_.SkillRecords[std::size_t(board_.lID())];
     std::vector<QRectF> covers;  // the drawn cells, opaque over the lines, less a pixel's margin
     for (int n = 0; n < BoardCellCount; ++n)
         if (board_.CellSlot()[std::size_t(n)] >= 0)
@@ -151,7 +151,7 @@ void BoardTree::showEmphasis()
         marks_->setNeighbourCells({}, {});
         return;
     }
-    const OfficerBoard& board = state_.BoardRecords[std::size_t(board_.lID)];
+    const OfficerBoard& board = state_.BoardRecords[std::size_t(board_.lID())];
     const std::array<std::int32_t, SlotCount> cells = DrawnCells(board);
     const SlotNeighbours neighbours = Neighbours(board, s);
     marks_->setNeighbourCells(drawnCellsOf(neighbours.required, cells), drawnCellsOf(neighbours.unlocked, cells));

@@ -58,7 +58,7 @@ void showSlotEditor(frmMain& main, std::int32_t officer, const QString& title)
 frmEdit* MakeSlotEditor(frmMain& main, std::int32_t officer)
 {
     auto* editor = new frmEdit(main, officer, main.state().SkillRecords.at(static_cast<std::size_t>(officer)));
-    QObject::connect(editor, &frmEdit::applied, &main, [&main, editor] { main.ApplySlotEdits(editor->ChangedSlots()); });
+    QObject::connect(editor, &frmEdit::applied, &main, [&main, editor] { main.ApplySlotEdits(editor->changedSlots()); });
     return editor;
 }
 

@@ -105,8 +105,8 @@ void frmEdit::designButtons()
         button->setAutoDefault(false);
         button->setDefault(false);
     }
-    connect(cmdCancel, &QPushButton::clicked, this, &frmEdit::cmdCancelClick);
-    connect(cmdSet, &QPushButton::clicked, this, &frmEdit::cmdSetClick);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmEdit::cmdCancel_Click);
+    connect(cmdSet, &QPushButton::clicked, this, &frmEdit::cmdSet_Click);
 }
 
 void frmEdit::CreateSlotRows(int count)
@@ -148,8 +148,8 @@ void frmEdit::wireRows()
         cmb[i]->setAccessibleName(lblCap[i]->text());
         txtEdit[i]->setAccessibleName(lblCap[i]->text());
 
-        connect(cmb[i], &QComboBox::currentIndexChanged, this, [this, i] { cmbClick(i); });
-        connect(txtEdit[i], &QLineEdit::textChanged, this, [this, i] { txtEditChange(i); });
+        connect(cmb[i], &QComboBox::currentIndexChanged, this, [this, i] { cmb_Click(i); });
+        connect(txtEdit[i], &QLineEdit::textChanged, this, [this, i] { txtEdit_Change(i); });
         txtEdit[i]->installEventFilter(this);
     }
 }
@@ -189,7 +189,7 @@ void frmEdit::setFocusOrder()
     }
 }
 
-void frmEdit::cmbClick(int index)
+void frmEdit::cmb_Click(int index)
 {
     const int id = cmb[index]->currentIndex();
     if (id < 0)
@@ -202,7 +202,7 @@ void frmEdit::cmbClick(int index)
     markRow(index);
 }
 
-void frmEdit::txtEditChange(int index)
+void frmEdit::txtEdit_Change(int index)
 {
     const std::optional<double> value = ParseBoxNumber(txtEdit[index]->text().toStdString());
     if (!value || *value < 0 || *value > SkillNameCount - 1)
@@ -211,7 +211,7 @@ void frmEdit::txtEditChange(int index)
     markRow(index);
 }
 
-void frmEdit::txtEditGotFocus(int index)
+void frmEdit::txtEdit_GotFocus(int index)
 {
     txtEdit[index]->selectAll();
 }
@@ -225,18 +225,18 @@ void frmEdit::markRow(int index)
     SlotChanged[static_cast<std::size_t>(index)] = true;
 }
 
-void frmEdit::cmdSetClick()
+void frmEdit::cmdSet_Click()
 {
     emit applied();
     accept();
 }
 
-void frmEdit::cmdCancelClick()
+void frmEdit::cmdCancel_Click()
 {
     reject();
 }
 
-SlotEdits frmEdit::ChangedSlots() const
+SlotEdits frmEdit::changedSlots() const
 {
     SlotEdits edits;
     for (int slot = 0; slot < SlotCount; ++slot) {
@@ -255,7 +255,7 @@ bool frmEdit::eventFilter(QObject* watched, QEvent* event)
     const int index = static_cast<int>(box - txtEdit.begin());
     switch (event->type()) {
     case QEvent::FocusIn:
-        txtEditGotFocus(index);
+        txtEdit_GotFocus(index);
         // A click that brings the focus then drops the caret where it landed, after the
         // text was selected; its release selects the text again, unless the user dragged
         // over part of it.
@@ -268,7 +268,7 @@ bool frmEdit::eventFilter(QObject* watched, QEvent* event)
         if (clickedInto_ == index && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             clickedInto_ = -1;
             if (!(*box)->hasSelectedText())
-                txtEditGotFocus(index);
+                txtEdit_GotFocus(index);
         }
         break;
     default:

@@ -18,7 +18,7 @@ namespace quorlane {
 
 // The skill slot editor: one row per skill slot, a list of the 66 skills and a box for
 // the id, kept in step with each other. Changed rows turn yellow; the apply button hands
-// the changed slots to its opener (applied(), then ChangedSlots()), which sets them for
+// the changed slots to its opener (applied(), then changedSlots()), which sets them for
 // every officer selected. It never writes a record. Constructing it is loading it: the
 // rows are filled from the record it is given; destroying it unloads it, and every edit
 // not applied is gone.
@@ -33,7 +33,7 @@ public:
     std::int32_t MainSelected() const { return mainSelected_; }
 
     // Each changed slot (its row yellow) with the id its list shows, in slot order.
-    SlotEdits ChangedSlots() const;
+    SlotEdits changedSlots() const;
 
 signals:
     // The apply button was pressed; the window closes right after.
@@ -62,11 +62,11 @@ private:
     void FillSlotLists();
     void setFocusOrder();
 
-    void cmbClick(int index);
-    void txtEditChange(int index);
-    void txtEditGotFocus(int index);
-    void cmdSetClick();
-    void cmdCancelClick();
+    void cmb_Click(int index);
+    void txtEdit_Change(int index);
+    void txtEdit_GotFocus(int index);
+    void cmdSet_Click();
+    void cmdCancel_Click();
 
     void markRow(int index);
 

@@ -53,7 +53,7 @@ frmEdit2A::frmEdit2A(const OfficerSkills& skills, const OfficerBoard& board, std
                      QWidget& owner)
     : QDialog(&owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint),
-      lID(officer), skills_(skills), board_(board)
+      lID_(officer), skills_(skills), board_(board)
 {
     // A sizeable window whose controls stay where they were designed.
     ApplyFormDesign(*this, NodeEditorDesign);
@@ -188,7 +188,7 @@ void frmEdit2A::txtEdit_GotFocus(int index)
     txtEdit[index]->selectAll();
 }
 
-void frmEdit2A::EditNode(int slot)
+void frmEdit2A::editNode(int slot)
 {
     mode_ = NodeEditKind::Edit;
     const BoardNode& node = board_.Nodes[static_cast<std::size_t>(std::clamp(slot, 0, LastSlot))];
@@ -198,7 +198,7 @@ void frmEdit2A::EditNode(int slot)
     setWindowTitle(QStringLiteral("编辑技能 - %1").arg(slot));
 }
 
-void frmEdit2A::MoveIntoCell(int cell)
+void frmEdit2A::moveIntoCell(int cell)
 {
     mode_ = NodeEditKind::Move;
     const CellXY at = CellPosition(cell);

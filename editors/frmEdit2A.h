@@ -20,10 +20,10 @@ namespace quorlane {
 
 // The board node editor: one node of officer lID, its six links, its cell and its slot,
 // each number box paired with a list that always shows the same value. Opened by a cell
-// of the board window (frmSkillTreeUI::lbl_Click), which asks for edit mode (EditNode: a
-// drawn cell, only the links change) or move mode (MoveIntoCell: an empty cell, a chosen
+// of the board window (frmSkillTreeUI::lbl_Click), which asks for edit mode (editNode: a
+// drawn cell, only the links change) or move mode (moveIntoCell: an empty cell, a chosen
 // slot is moved there). Its apply hands the node to its opener (nodeStored(), then
-// Stored()); it never writes a record itself.
+// stored()); it never writes a record itself.
 class frmEdit2A : public QDialog {
     Q_OBJECT
 
@@ -36,8 +36,8 @@ public:
     // "编辑技能 - " and the slot. Move mode for board cell `cell` (0..159): the position
     // boxes take the cell's column and row, the slot row is enabled and starts on slot 0,
     // the caption is "移动其它技能到这里". Each write goes through the box rules.
-    void EditNode(int slot);
-    void MoveIntoCell(int cell);
+    void editNode(int slot);
+    void moveIntoCell(int cell);
 
     // What the apply stored: the node's slot, all eight bytes, and whether it was a move.
     struct StoredNode {
@@ -46,10 +46,10 @@ public:
         NodeEditKind kind = NodeEditKind::Edit;
     };
     // Empty until the apply button is pressed.
-    const std::optional<StoredNode>& Stored() const { return stored_; }
+    const std::optional<StoredNode>& stored() const { return stored_; }
 
-    // The officer edited.
-    std::int32_t lID = 0;
+    // The officer edited, given at construction.
+    std::int32_t lID() const { return lID_; }
 
     // The link lists cmb(0..5) hold the 49 slots and then this entry for 255, no link.
     static constexpr int LinkEntryCount = 50;
@@ -91,6 +91,7 @@ private:
     void slotBoxChanged();
     void slotChosen(int j);
 
+    std::int32_t lID_;
     OfficerSkills skills_;
     OfficerBoard board_;
     NodeEditKind mode_ = NodeEditKind::Edit;

@@ -49,7 +49,7 @@ QString cellPlace(int n)
 frmSkillTreeUI::frmSkillTreeUI(EditSession& session, std::int32_t officer, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      lID(officer), session_(session), sessionSignals_(new SessionSignals(session, this)),
+      lID_(officer), session_(session), sessionSignals_(new SessionSignals(session, this)),
       history_(new QUndoStack(this))
 {
     ApplyFormDesign(*this, BoardWindowDesign);
@@ -62,12 +62,12 @@ frmSkillTreeUI::frmSkillTreeUI(EditSession& session, std::int32_t officer, QWidg
 
     // Whatever changes what the board shows redraws it.
     connect(sessionSignals_, &SessionSignals::nodeChanged, this, [this](qint32 officer) {
-        if (officer == lID)
+        if (officer == lID_)
             ShowSkill();
     });
     connect(sessionSignals_, &SessionSignals::slotsChanged, this, [this](const OfficerRanges& officers) {
         const bool shown = std::any_of(officers.begin(), officers.end(), [this](const OfficerRange& range) {
-            return lID >= range.first && std::int64_t{lID} < std::int64_t{range.first} + range.count;
+            return lID_ >= range.first && std::int64_t{lID_} < std::int64_t{range.first} + range.count;
         });
         if (shown)
             ShowSkill();
@@ -150,8 +150,8 @@ void frmSkillTreeUI::setCellDrawn(int n, bool drawn)
 void frmSkillTreeUI::ShowSkill()
 {
     const ArchiveState& state = session_.state();
-    const OfficerBoard& board = state.BoardRecords[static_cast<std::size_t>(lID)];
-    const OfficerSkills& skills = state.SkillRecords[static_cast<std::size_t>(lID)];
+    const OfficerBoard& board = state.BoardRecords[static_cast<std::size_t>(lID_)];
+    const OfficerSkills& skills = state.SkillRecords[static_cast<std::size_t>(lID_)];
     cellSlot_ = CellSlots(board);
     for (int n = 0; n < BoardCellCount; ++n) {
         const std::int32_t s = cellSlot_[n];
@@ -175,7 +175,7 @@ void frmSkillTreeUI::moveSlotToCell(int slot, int cell)
     // One undo step; the board redraws from the session's notice.
     const CellXY at = CellPosition(cell);
     try {
-        PushEdit(*history_, session_.moveNode(lID, slot, static_cast<std::uint8_t>(at.X),
+        PushEdit(*history_, session_.moveNode(lID_, slot, static_cast<std::uint8_t>(at.X),
                                               static_cast<std::uint8_t>(at.Y)));
     } catch (const ArchiveError& error) {
         ShowMessage(this, QString::fromStdString(error.what()), QStringLiteral("编辑错误"),
@@ -204,19 +204,19 @@ void frmSkillTreeUI::cmdCancel_Click()
 void frmSkillTreeUI::lbl_Click(int index)
 {
     const ArchiveState& state = session_.state();
-    const auto officer = static_cast<std::size_t>(lID);
-    frmEdit2A editor(state.SkillRecords[officer], state.BoardRecords[officer], lID, *this);
+    const auto officer = static_cast<std::size_t>(lID_);
+    frmEdit2A editor(state.SkillRecords[officer], state.BoardRecords[officer], lID_, *this);
     const std::int32_t s = cellSlot_[static_cast<std::size_t>(index)];
     if (s == -1)
-        editor.MoveIntoCell(index);
+        editor.moveIntoCell(index);
     else
-        editor.EditNode(s);
+        editor.editNode(s);
     // Stored before the editor closes, so that the board is redrawn under it, as it was
     // when the editor wrote the node itself.
     connect(&editor, &frmEdit2A::nodeStored, this, [this, &editor] {
-        const frmEdit2A::StoredNode& stored = *editor.Stored();
+        const frmEdit2A::StoredNode& stored = *editor.stored();
         try {
-            PushEdit(*history_, session_.storeNode(lID, stored.slot, stored.node, stored.kind));
+            PushEdit(*history_, session_.storeNode(lID_, stored.slot, stored.node, stored.kind));
         } catch (const ArchiveError& error) {
             ShowMessage(this, QString::fromStdString(error.what()), QStringLiteral("编辑错误"),
                         MessageIcon::Error);

@@ -41,8 +41,8 @@ public:
     // The right-click menu, for features that add their actions to it.
     BoardMenu& boardMenu() { return *menu_; }
 
-    // The officer shown.
-    std::int32_t lID = 0;
+    // The officer shown, given at construction.
+    std::int32_t lID() const { return lID_; }
 
     // Redraws all 160 cells and CellSlot for officer lID from the records in memory.
     void ShowSkill();
@@ -80,6 +80,7 @@ private:
     void CreateCells();
     void setCellDrawn(int n, bool drawn);
 
+    std::int32_t lID_;
     EditSession& session_;
     SessionSignals* sessionSignals_ = nullptr;
     QUndoStack* history_ = nullptr;

@@ -313,7 +313,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     fuzz::Run run(index, data);
     ArchiveState state;
-    state.SizeIndexEntries();
+    state.sizeIndexEntries();
     fuzz::fuzzSkillTable(run, state, index);
     if (state.OfficerCount > 0)
         fuzz::fuzzBoardTable(run, state, index);

@@ -75,7 +75,7 @@ ArchiveState archiveOnDisk(const ArchiveState& state)
 ArchiveState windowTables(const ArchiveState& state)
 {
     ArchiveState tables;
-    tables.SizeIndexEntries();
+    tables.sizeIndexEntries();
     tables.DataPath = state.DataPath;
     tables.IndexPath = state.IndexPath;
     tables.OfficerCount = state.OfficerCount;

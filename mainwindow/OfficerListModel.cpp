@@ -25,7 +25,7 @@ OfficerListModel::OfficerListModel(const ArchiveState& state, QObject* parent)
 {
 }
 
-void OfficerListModel::Clear()
+void OfficerListModel::clear()
 {
     beginResetModel();
     rows_ = 0;
@@ -52,7 +52,7 @@ void OfficerListModel::FillOfficerList()
     endInsertRows();
 }
 
-int OfficerListModel::ColumnWidthTwips(int column)
+int OfficerListModel::columnWidthTwips(int column)
 {
     if (column == IndexColumn)
         return IndexColumnTwips;
@@ -61,7 +61,7 @@ int OfficerListModel::ColumnWidthTwips(int column)
     return SlotColumnTwips;
 }
 
-void OfficerListModel::SlotsChanged(const OfficerRanges& officers, quint64 slotMask)
+void OfficerListModel::slotsChanged(const OfficerRanges& officers, quint64 slotMask)
 {
     if (columns_ == 0)
         return;
@@ -78,7 +78,7 @@ void OfficerListModel::SlotsChanged(const OfficerRanges& officers, quint64 slotM
             int last = slot;
             while (last + 1 < SlotCount && (slotMask & SlotBit(last + 1)) != 0)
                 ++last;
-            emit dataChanged(index(top, SlotColumn(slot)), index(bottom, SlotColumn(last)), {Qt::DisplayRole});
+            emit dataChanged(index(top, slotColumn(slot)), index(bottom, slotColumn(last)), {Qt::DisplayRole});
             slot = last + 1;
         }
     }

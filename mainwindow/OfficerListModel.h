@@ -23,20 +23,20 @@ public:
     explicit OfficerListModel(const ArchiveState& state, QObject* parent = nullptr);
 
     // Removes all rows, then all columns.
-    void Clear();
+    void clear();
     // Adds the 51 columns ("序号", "武将名字", "技能 0" .. "技能 48"); the list must have none.
     void BuildColumns();
     // Adds one row per loaded officer; the list must have no rows.
     void FillOfficerList();
 
     // The width a column is built with, in twips.
-    static int ColumnWidthTwips(int column);
+    static int columnWidthTwips(int column);
     // The column that shows slot s (0..48).
-    static int SlotColumn(int slot) { return slot + 2; }
+    static int slotColumn(int slot) { return slot + 2; }
 
     // Tells the view that the cells of `slotMask` (bit s for slot s) in the rows of
     // `officers` must be read again: one notice per range and run of adjacent slots.
-    void SlotsChanged(const quorlane::OfficerRanges& officers, quint64 slotMask);
+    void slotsChanged(const quorlane::OfficerRanges& officers, quint64 slotMask);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -82,7 +82,7 @@ frmMain::frmMain(EditSession& session, QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/icons/APP.ico")));
 
     createControls();
-    connect(sessionSignals_, &SessionSignals::slotsChanged, officerList_, &OfficerListModel::SlotsChanged);
+    connect(sessionSignals_, &SessionSignals::slotsChanged, officerList_, &OfficerListModel::slotsChanged);
     // The steps taken were steps of the archive open before, however it was opened.
     connect(sessionSignals_, &SessionSignals::skillsLoaded, skillHistory_, &QUndoStack::clear);
     listMenu_ = new OfficerListMenu(*lstMain, *skillHistory_);
@@ -261,7 +261,7 @@ void frmMain::cmdOpen_Click()
     }
 
     showOffset(state().FirstRecordOffset);
-    officerList_->Clear();
+    officerList_->clear();
     officerList_->BuildColumns();
     officerList_->FillOfficerList();
 
@@ -371,7 +371,7 @@ void frmMain::applyColumnWidths()
 {
     QHeaderView* header = lstMain->horizontalHeader();
     for (int column = 0; column < officerList_->columnCount(); ++column)
-        header->resizeSection(column, TwipsToPixels(OfficerListModel::ColumnWidthTwips(column)));
+        header->resizeSection(column, TwipsToPixels(OfficerListModel::columnWidthTwips(column)));
 }
 
 void frmMain::showOffset(std::int32_t offset)

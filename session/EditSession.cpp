@@ -42,7 +42,7 @@ bool EditSession::boardsLoaded() const
 
 void EditSession::sizeIndexEntries()
 {
-    state_.SizeIndexEntries();
+    state_.sizeIndexEntries();
 }
 
 void EditSession::open(const std::string& dataPath, const std::string& indexPath)

@@ -48,7 +48,7 @@ ArchiveLocation LocateArchive(const std::string& folder, std::optional<Edition> 
 ArchiveState LoadArchive(const ArchiveLocation& location, bool boards)
 {
     ArchiveState state;
-    state.SizeIndexEntries();
+    state.sizeIndexEntries();
     OpenArchive(state, location.dataPath, location.indexPath);
     if (boards) {
         LocateBoardTable(state);

@@ -47,7 +47,7 @@ protected:
     static ArchiveState load(const std::string& folder, Edition edition = Edition::Japanese)
     {
         ArchiveState state;
-        state.SizeIndexEntries();
+        state.sizeIndexEntries();
         OpenArchive(state, dataOf(folder, edition), indexOf(folder, edition));
         LocateBoardTable(state);
         LoadBoards(state);

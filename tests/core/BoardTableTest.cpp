@@ -169,7 +169,7 @@ TEST(BoardTableTest, RefusesAnIndexTooShortForSubFile17)
 TEST(BoardTableTest, BoardsNeedALoadedSkillTable)
 {
     ArchiveState state;
-    state.SizeIndexEntries();
+    state.sizeIndexEntries();
     EXPECT_THROW(LoadBoards(state), ArchiveError);
     EXPECT_THROW(SaveFile_UI(state), ArchiveError);
 }

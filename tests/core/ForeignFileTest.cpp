@@ -74,7 +74,7 @@ TEST_F(ForeignFileTest, BothSavesWriteAnArchiveOfAnotherOwner)
     const std::string data = folder + "/archive/LINKDATA.BIN";
     const struct stat before = statOf(data);
     ArchiveState state;
-    state.SizeIndexEntries();
+    state.sizeIndexEntries();
     OpenArchive(state, data, folder + "/archive/LINKDATA.IDX");
     state.SkillRecords[3].Slots[5] = static_cast<std::uint8_t>((state.SkillRecords[3].Slots[5] + 1) % 66);
     ASSERT_NO_THROW(SaveOfficerSkills(state));
@@ -84,7 +84,7 @@ TEST_F(ForeignFileTest, BothSavesWriteAnArchiveOfAnotherOwner)
     ASSERT_NO_THROW(SaveFile_UI(state));
 
     ArchiveState reread;
-    reread.SizeIndexEntries();
+    reread.sizeIndexEntries();
     OpenArchive(reread, data, state.IndexPath);
     LocateBoardTable(reread);
     LoadBoards(reread);

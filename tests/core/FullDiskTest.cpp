@@ -115,7 +115,7 @@ TEST_F(FullDiskTest, SavesIntoASparseArchiveOnAFullDiskFailWithNoSpaceAndLoseNot
 {
     const sample::SampleLayout layout = sample::WriteSampleArchive(dir_.path(), {Edition::Japanese, 300, 41});
     ArchiveState state;
-    state.SizeIndexEntries();
+    state.sizeIndexEntries();
     OpenArchive(state, layout.dataPath, layout.indexPath);
     LocateBoardTable(state);
     LoadBoards(state);
@@ -177,7 +177,7 @@ TEST_F(FullDiskTest, ASaveThatFailsOnTheArchiveIsTakenBackOnceThereIsRoom)
 {
     const sample::SampleLayout layout = sample::WriteSampleArchive(dir_.path(), {Edition::Japanese, 300, 42});
     ArchiveState state;
-    state.SizeIndexEntries();
+    state.sizeIndexEntries();
     OpenArchive(state, layout.dataPath, layout.indexPath);
     for (std::size_t k = 0; k < state.SkillRecords.size(); ++k)
         state.SkillRecords[k].Slots[k % 49] ^= 0x11;

@@ -32,7 +32,7 @@ struct MemoryCase {
 
 void opened(ArchiveState& state, const std::string& data, const std::string& index, std::int32_t count)
 {
-    state.SizeIndexEntries();
+    state.sizeIndexEntries();
     state.DataPath = data;
     state.IndexPath = index;
     state.OfficerCount = count;
@@ -119,7 +119,7 @@ TEST(OutOfMemoryTest, ALargeTableIsReadWindowByWindowWhenMemoryAllows)
     const std::string index = dir.file("LINKDATA.IDX");
     testing::WriteSparseArchive(data, index, Officers, 64 * MiB);
     ArchiveState state;
-    state.SizeIndexEntries();
+    state.sizeIndexEntries();
     OpenArchive(state, data, index);
     ASSERT_EQ(state.OfficerCount, Officers);
     EXPECT_EQ(state.Locators.back().Offset, 0);

@@ -125,7 +125,7 @@ TEST(RecordGatheringTest, EveryOfficerGetsTheBytesAtItsLocator)
         for (const std::int32_t offset : c.offsets)
             span.take(offset);
         ArchiveFile data("data", FileMode::Read, FileRole::Data);
-        const SkillArray records = gatherRecords(data, locators, span);
+        const SkillArray records = GatherRecords(data, locators, span);
         data.close();
 
         EXPECT_EQ(access.count(testing::FileCall::Read), c.reads);

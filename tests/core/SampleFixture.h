@@ -35,7 +35,7 @@ public:
     ArchiveState open() const
     {
         ArchiveState state;
-        state.SizeIndexEntries();
+        state.sizeIndexEntries();
         OpenArchive(state, dataPath(), indexPath());
         return state;
     }

@@ -306,7 +306,7 @@ TEST(SkillTableLoadTest, ADataFileCutShortAfterTheLocatorsWereReadIsReported)
 TEST(SkillTableLoadTest, RecordsNeedALoadedTable)
 {
     ArchiveState state;
-    state.SizeIndexEntries();
+    state.sizeIndexEntries();
     EXPECT_THROW(LoadOfficerSkills(state), ArchiveError);
 }
 

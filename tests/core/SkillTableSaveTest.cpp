@@ -226,7 +226,7 @@ TEST(SkillTableSaveTest, RefusesRecordsThatNoLongerLieInsideTheFile)
 TEST(SkillTableSaveTest, NothingLoadedIsNothingToSave)
 {
     ArchiveState state;
-    state.SizeIndexEntries();
+    state.sizeIndexEntries();
     EXPECT_THROW(SaveOfficerSkills(state), ArchiveError);
 }
 

@@ -75,7 +75,7 @@ protected:
     SubFileStartTest()
     {
         state.IndexPath = dir.file("LINKDATA.IDX");
-        state.SizeIndexEntries();
+        state.sizeIndexEntries();
     }
 
     void writeIndex(const std::vector<IndexEntry>& entries) { testing::WriteWholeFile(state.IndexPath, indexBytes(entries)); }

@@ -7,15 +7,8 @@
 #   run-as-nobody.sh CORE_TESTS MAKE_SAMPLE_ARCHIVE
 set -uo pipefail
 
-skipped=77
-if [ "$(id -u)" -ne 0 ]; then
-    echo "not running as root: no files of another owner can be made here, the run is skipped"
-    exit $skipped
-fi
-if ! command -v runuser >/dev/null || ! id nobody >/dev/null 2>&1; then
-    echo "no runuser or no user nobody here: the unprivileged run is skipped"
-    exit $skipped
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/../support/need-root-and-nobody.sh"
+need_root_and_nobody "no files of another owner can be made here, the run is skipped"
 
 tests=$1
 make_sample=$2

@@ -36,7 +36,7 @@ struct SampleBoards {
     static ArchiveState opened(const sample::SampleLayout& layout)
     {
         ArchiveState state;
-        state.SizeIndexEntries();
+        state.sizeIndexEntries();
         OpenArchive(state, layout.dataPath, layout.indexPath);
         LocateBoardTable(state);
         LoadBoards(state);

@@ -282,7 +282,7 @@ void BoardNodeEditorTest::editModeShowsAndStoresTheNode()
         others << editor.txtEdit[6]->text() << editor.txtEdit[7]->text() << editor.txtEdit[8]->text()
                << QString::number(editor.cmb[8]->currentIndex());
         slotRowEnabled = editor.txtEdit[8]->isEnabled() || editor.cmb[8]->isEnabled();
-        QCOMPARE(editor.lID, 0);
+        QCOMPARE(editor.lID(), 0);
         QTest::mouseClick(editor.cmdSet, Qt::LeftButton);
     }));
 

@@ -244,7 +244,7 @@ void ChangeSetActionsTest::applyListsEveryChangeAndAppliesOnlyWhenAsked()
     ApplyChangeSet(window);
     QVERIFY(apply.answered());
     QCOMPARE(state.SkillRecords[5].Slots[3], std::uint8_t{65});
-    const QModelIndex cell = window.officerList()->index(5, OfficerListModel::SlotColumn(3));
+    const QModelIndex cell = window.officerList()->index(5, OfficerListModel::slotColumn(3));
     QCOMPARE(cell.data().toString(), QStringLiteral("战术指挥"));
     // The node is in the file at once; the slot waits for 保存 Linkdata.
     testing::Bytes expected = dataBefore;
@@ -307,7 +307,7 @@ void ChangeSetActionsTest::anAppliedChangeSetIsOneUndoStep()
     for (const auto& [officer, slot] : edited) {
         const std::uint8_t now = state.SkillRecords[std::size_t(officer)].Slots[std::size_t(slot)];
         set.changes.push_back({officer, ChangeTarget::Slot, std::uint8_t(slot), 0, now, 65, 0});
-        before << window.officerList()->index(officer, OfficerListModel::SlotColumn(slot)).data().toString();
+        before << window.officerList()->index(officer, OfficerListModel::slotColumn(slot)).data().toString();
     }
     const std::uint8_t x = LoadArchive({Edition::Japanese, layout.dataPath, layout.indexPath}, true)
                                .BoardRecords[4].Nodes[9].NodeBytes[6];
@@ -324,7 +324,7 @@ void ChangeSetActionsTest::anAppliedChangeSetIsOneUndoStep()
     const auto cells = [&] {
         QStringList shown;
         for (const auto& [officer, slot] : edited)
-            shown << window.officerList()->index(officer, OfficerListModel::SlotColumn(slot)).data().toString();
+            shown << window.officerList()->index(officer, OfficerListModel::slotColumn(slot)).data().toString();
         return shown;
     };
     const QStringList after = {QStringLiteral("战术指挥"), QStringLiteral("战术指挥"), QStringLiteral("战术指挥")};
@@ -355,7 +355,7 @@ void ChangeSetActionsTest::aFailedBoardWriteAppliesNothing()
     const ArchiveState& state = session.state();
     frmMain window(session);
     window.cmdOpen_Click();
-    const QString cellBefore = window.officerList()->index(5, OfficerListModel::SlotColumn(3)).data().toString();
+    const QString cellBefore = window.officerList()->index(5, OfficerListModel::slotColumn(3)).data().toString();
     const ArchiveState onDisk = LoadArchive({Edition::Japanese, layout.dataPath, layout.indexPath}, true);
     const std::uint8_t slotBefore = onDisk.SkillRecords[5].Slots[3];
     const std::uint8_t x = onDisk.BoardRecords[6].Nodes[2].NodeBytes[6];
@@ -382,7 +382,7 @@ void ChangeSetActionsTest::aFailedBoardWriteAppliesNothing()
     QVERIFY(testing::ReadWholeFile(layout.dataPath) == dataBefore);
     QCOMPARE(state.SkillRecords[5].Slots[3], slotBefore);
     QCOMPARE(state.BoardRecords[6].Nodes[2].NodeBytes[6], x);
-    QCOMPARE(window.officerList()->index(5, OfficerListModel::SlotColumn(3)).data().toString(), cellBefore);
+    QCOMPARE(window.officerList()->index(5, OfficerListModel::slotColumn(3)).data().toString(), cellBefore);
     QVERIFY(!window.skillHistory().canUndo());
 }
 

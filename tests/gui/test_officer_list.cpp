@@ -81,7 +81,7 @@ void OfficerListTest::columnsHaveTheirTitlesAndWidths()
     QCOMPARE(list.headerData(0, Qt::Horizontal).toString(), QStringLiteral("序号"));
     QCOMPARE(list.headerData(1, Qt::Horizontal).toString(), QStringLiteral("武将名字"));
     for (int slot = 0; slot < SlotCount; ++slot) {
-        QCOMPARE(OfficerListModel::SlotColumn(slot), slot + 2);
+        QCOMPARE(OfficerListModel::slotColumn(slot), slot + 2);
         QCOMPARE(list.headerData(slot + 2, Qt::Horizontal).toString(),
                  QStringLiteral("技能 ") + QString::number(slot));
     }

@@ -234,7 +234,7 @@ void SaveJournalWindowTest::undoLastSavePutsBackItsBytesAndReopens()
     QVERIFY(testing::ReadWholeFile(dataPath) == first);
     QCOMPARE(state.SkillRecords[0].Slots[4], std::uint8_t(0x11));
     QCOMPARE(state.SkillRecords[1].Slots[0], std::uint8_t(first[std::size_t(state.Locators[1].Offset)]));
-    const QModelIndex cell = window.officerList()->index(0, OfficerListModel::SlotColumn(4));
+    const QModelIndex cell = window.officerList()->index(0, OfficerListModel::slotColumn(4));
     QCOMPARE(cell.data().toString(), QString::fromUtf8(SkillName(0x11).data(), qsizetype(SkillName(0x11).size())));
 
     // Declined, nothing changes; the save before can be undone next.

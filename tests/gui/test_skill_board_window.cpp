@@ -283,7 +283,7 @@ void SkillBoardWindowTest::boardCommandOpensTheCurrentOfficer()
         [&](frmSkillTreeUI& board) {
             QCOMPARE(board.windowTitle(), QStringLiteral("编辑武将技能盘UI - ")
                                               + QString::fromUtf8(OfficerName(1).data()));
-            QCOMPARE(board.lID, 1);
+            QCOMPARE(board.lID(), 1);
             QCOMPARE(board.parentWidget(), static_cast<QWidget*>(&main.window));
             QVERIFY(board.isModal());
             const QPoint offCentre =
@@ -384,7 +384,7 @@ void SkillBoardWindowTest::unsavedChangesAreGoneAfterReopening()
         QVERIFY(WithNextModal<frmSkillTreeUI>(
             [&] { main.window.cmdEditSkillTreeUI_Click(); },
             [&](frmSkillTreeUI& board) {
-                QCOMPARE(board.lID, row);
+                QCOMPARE(board.lID(), row);
                 QCOMPARE(board.CellSlot(), CellSlots(sample.state.BoardRecords[std::size_t(row)]));
             }));
     }

@@ -119,7 +119,7 @@ void SlotEditorApplyTest::batchWritesExactlyTheChangedSlots()
         expected[row][5] = static_cast<std::uint8_t>(slot5);
         expected[row][30] = 47;
         for (const auto& [slot, id] : {std::pair{5, slot5}, std::pair{30, 47}}) {
-            expectedCells.insert({row, OfficerListModel::SlotColumn(slot)});
+            expectedCells.insert({row, OfficerListModel::slotColumn(slot)});
             expectedTexts[row * SlotCount + slot] = nameOf(id);
         }
     }

@@ -102,7 +102,7 @@ struct OpenedArchive {
 
     QString cell(int row, int slot)
     {
-        return window.officerList()->index(row, OfficerListModel::SlotColumn(slot)).data().toString();
+        return window.officerList()->index(row, OfficerListModel::slotColumn(slot)).data().toString();
     }
     std::uint8_t slotOf(int officer, int slot) const
     {

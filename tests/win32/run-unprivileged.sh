@@ -7,15 +7,8 @@
 #   run-unprivileged.sh PROGRAM [ARGUMENTS...]
 set -uo pipefail
 
-skipped=77
-if [ "$(id -u)" -ne 0 ]; then
-    echo "not running as root: the regular run already sees read-only files as Windows does"
-    exit $skipped
-fi
-if ! command -v runuser >/dev/null || ! id nobody >/dev/null 2>&1; then
-    echo "no runuser or no user nobody here: the unprivileged run is skipped"
-    exit $skipped
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/../support/need-root-and-nobody.sh"
+need_root_and_nobody "the regular run already sees read-only files as Windows does"
 
 program=$1
 shift

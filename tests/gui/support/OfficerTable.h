@@ -65,7 +65,7 @@ public:
     // The list as the open command leaves it: 51 columns, one row per officer, enabled.
     void rebuildList()
     {
-        main.officerList()->Clear();
+        main.officerList()->clear();
         main.officerList()->BuildColumns();
         main.officerList()->FillOfficerList();
         main.lstMain->setEnabled(true);
@@ -113,7 +113,7 @@ public:
     // What the list shows in the cell of `slot` in `row`.
     QString cell(int row, int slot)
     {
-        return main.officerList()->index(row, OfficerListModel::SlotColumn(slot)).data().toString();
+        return main.officerList()->index(row, OfficerListModel::slotColumn(slot)).data().toString();
     }
 
     EditSession session;
