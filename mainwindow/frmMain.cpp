@@ -138,7 +138,7 @@ void frmMain::createControls()
     columns->setStretchLastSection(false);
     // The narrowest column keeps its design width under every style (a style's own
     // minimum, as the Windows styles', is wider).
-    columns->setMinimumSectionSize(TwipsToPixels(OfficerListModel::ColumnWidthTwips(0)));
+    columns->setMinimumSectionSize(TwipsToPixels(OfficerListModel::columnWidthTwips(0)));
 
     QWidget::setTabOrder(optLang[0], optLang[1]);
     QWidget::setTabOrder(optLang[1], cmdOpen);
