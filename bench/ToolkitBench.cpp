@@ -5,8 +5,9 @@
 // The limit of each is the fewest system calls that read the archive's tables (the
 // index, the count with the locators, the records' span, and the board table where the
 // command needs it) and write the same number of output bytes: for dump and diff the
-// output file's bytes, 1 MiB a write; for apply the change set read in one read and the
-// save's writes (one per run of records, one of the board table, an fsync after each).
+// output file's bytes, 1 MiB a write; for apply the change set read in one read and, for
+// each table, a journaled save's calls (the span read, written into a journal and into
+// the data file, an fsync after each).
 // Counters as in bench_archive (limit_ms, x_limit, ns_per_officer), and the memory of
 // the command: the real quorlane-skills run once as a process of its own, its most
 // resident memory (ru_maxrss) less that of `quorlane-skills --help` (peak_mib), against

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "archive/ArchiveError.h"
+#include "archive/JournalFile.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "toolkit/ArchiveFolder.h"
@@ -38,11 +39,25 @@ void WriteOutput(const std::string& path, const std::vector<std::string>& archiv
                  const std::function<void(TextOutput&)>& write)
 {
     if (!path.empty()) {
-        const std::filesystem::path output(std::u8string(path.begin(), path.end()));
-        for (const std::string& archive : archives) {
+        const auto pathOf = [](const std::string& utf8) { return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())); };
+        const auto samePlace = [](const std::filesystem::path& a, const std::filesystem::path& b) {
             std::error_code error;
-            if (std::filesystem::equivalent(output, std::filesystem::path(std::u8string(archive.begin(), archive.end())), error))
-                throw ArchiveError("不能把输出写到存档文件 " + archive + " 上；什么也没有写入。");
+            if (std::filesystem::equivalent(a, b, error))
+                return true;
+            // A file that does not exist yet (a journal before the first save) is matched
+            // by its name in its folder.
+            const std::filesystem::path left = std::filesystem::weakly_canonical(a, error);
+            const std::filesystem::path right = std::filesystem::weakly_canonical(b, error);
+            return !error && left == right;
+        };
+        const std::filesystem::path output = pathOf(path);
+        for (const std::string& archive : archives) {
+            // The save journal beside a data file is the archive's too: output over it
+            // would throw away the saves it can take back.
+            for (const std::string& file : {archive, JournalPathOf(archive)}) {
+                if (samePlace(output, pathOf(file)))
+                    throw ArchiveError("不能把输出写到存档文件 " + file + " 上；什么也没有写入。");
+            }
         }
     }
     if (path.empty()) {

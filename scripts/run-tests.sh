@@ -22,7 +22,8 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 "$root/scripts/run-bench.sh" --smoke "$build"
 
 # The Windows side: the core, the Win32 layer and the resources, built with mingw-w64
-# and tested under Wine (about half a minute once the packages are there).
+# and tested under Wine; then Qt for Windows (built once into a cache folder), the whole
+# editor and its window tests for Windows under Wine, the zip and a black-box run of it.
 "$root/scripts/run-windows-tests.sh" "$root/build-windows"
 
 # Every test again with AddressSanitizer and UndefinedBehaviorSanitizer, leaks reported.

@@ -298,6 +298,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, RefusedArgumentsTest, ::testing::Values(
     RefusedArguments{{"set", "DIR", "--officers", "1", "--node", "1", "--cell", "160"}, "--cell 应为 0 … 159 之间的整数，而不是 “160”。"},
     RefusedArguments{{"dump", "DIR", "-o", "DIR/LINKDATA.BIN"}, "不能把输出写到存档文件 DIR/LINKDATA.BIN 上；什么也没有写入。"},
     RefusedArguments{{"diff", "DIR", "DIR", "-o", "DIR/LINKDATA.IDX"}, "不能把输出写到存档文件 DIR/LINKDATA.IDX 上；什么也没有写入。"},
+    RefusedArguments{{"dump", "DIR", "-o", "DIR/LINKDATA.BIN.journal"},
+                     "不能把输出写到存档文件 DIR/LINKDATA.BIN.journal 上；什么也没有写入。"},
     RefusedArguments{{"import", "DIR", "/nonexistent/edits.csv"}, "无法读取文件 /nonexistent/edits.csv 。"},
     RefusedArguments{{"apply", "DIR", "DIR"}, "无法读取文件 DIR 。"}));
 
