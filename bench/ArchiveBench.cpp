@@ -5,11 +5,8 @@
 // the other, the order changing each time; the benchmark's time is the editor's, the
 // counters give the limit's time (limit_ms), the ratio of the two (x_limit) and the
 // editor's time per officer (ns_per_officer), which stays flat when the cost is linear.
-#include <chrono>
-#include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <functional>
 #include <list>
 #include <string>
 
@@ -18,52 +15,21 @@
 #include "archive/ArchiveState.h"
 #include "archive/BoardTable.h"
 #include "archive/SkillTable.h"
+#include "bench/AgainstLimit.h"
 #include "bench/ArchiveLimits.h"
 #include "bench/BenchArchives.h"
 #include "bench/BenchFailures.h"
+#include "bench/BenchMain.h"
 
 namespace {
 
 using namespace quorlane;
 using namespace quorlane::bench;
 
-template <typename Work>
-double secondsOf(Work&& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Each side returns the seconds of its operation alone: what it sets up before and frees
-// after lies outside the time, on both sides alike.
-using TimedSide = std::function<double()>;
-
 void runAgainstLimit(benchmark::State& run, std::int32_t officers, const TimedSide& editor, const TimedSide& limit)
 {
     try {
-        editor();  // once each before timing: allocator and caches in their steady state
-        limit();
-        double editorSeconds = 0;
-        double limitSeconds = 0;
-        bool limitFirst = false;
-        for (auto _ : run) {
-            double mine = 0;
-            if (limitFirst) {
-                limitSeconds += limit();
-                mine = editor();
-            } else {
-                mine = editor();
-                limitSeconds += limit();
-            }
-            limitFirst = !limitFirst;
-            editorSeconds += mine;
-            run.SetIterationTime(mine);
-        }
-        const double iterations = static_cast<double>(run.iterations());
-        run.counters["limit_ms"] = limitSeconds / iterations * 1e3;
-        run.counters["x_limit"] = editorSeconds / limitSeconds;
-        run.counters["ns_per_officer"] = editorSeconds / iterations / officers * 1e9;
+        TimeAgainstLimit(run, officers, editor, limit);
     } catch (const std::exception& error) {
         FailBenchmark(run, error.what());
     }
@@ -178,18 +144,7 @@ using Operation = void (*)(benchmark::State&, const sample::SampleLayout&, const
 
 int main(int argc, char** argv)
 {
-    std::vector<std::int32_t> counts;
-    try {
-        counts = TakeOfficerCounts(argc, argv, {41, 10'000, 100'000, 1'000'000});
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "bench_archive: %s\n", error.what());
-        return 2;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 2;
-
-    try {
+    return RunBenchmarkProgram("bench_archive", argc, argv, {41, 10'000, 100'000, 1'000'000}, [](const std::vector<std::int32_t>& counts) {
         const BenchArchives archives(counts);
         std::list<LimitPlan> plans;  // stable addresses for the registered benchmarks
         for (const std::int32_t officers : counts)
@@ -216,11 +171,5 @@ int main(int argc, char** argv)
         }
         benchmark::AddCustomContext("archives", std::to_string(archives.diskBytes() >> 20) + " MiB on disk, in the page cache");
         benchmark::RunSpecifiedBenchmarks();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "bench_archive: %s\n", error.what());
-        benchmark::Shutdown();
-        return 1;
-    }
-    benchmark::Shutdown();
-    return AnyBenchmarkFailed() ? 1 : 0;
+    });
 }

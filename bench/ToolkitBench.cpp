@@ -18,10 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <list>
 #include <string>
 #include <system_error>
@@ -30,9 +27,11 @@
 
 #include "archive/BoardTable.h"
 #include "archive/SkillTable.h"
+#include "bench/AgainstLimit.h"
 #include "bench/ArchiveLimits.h"
 #include "bench/BenchArchives.h"
 #include "bench/BenchFailures.h"
+#include "bench/BenchMain.h"
 #include "toolkit/ArchiveFolder.h"
 #include "toolkit/ChangeSetJson.h"
 #include "toolkit/SessionChanges.h"
@@ -43,16 +42,6 @@ namespace {
 
 using namespace quorlane;
 using namespace quorlane::bench;
-
-template <typename Work>
-double secondsOf(Work&& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-using TimedSide = std::function<double()>;
 
 [[noreturn]] void fail(const char* what)
 {
@@ -207,28 +196,7 @@ void runAgainstLimit(benchmark::State& run, std::int32_t officers, const TimedSi
         double memory = 0;
         for (const std::vector<std::string>& command : commands)
             memory = std::max(memory, commandMemory(command));
-        editor();  // once each before timing: caches in their steady state
-        limit();
-        double editorSeconds = 0;
-        double limitSeconds = 0;
-        bool limitFirst = false;
-        for (auto _ : run) {
-            double mine = 0;
-            if (limitFirst) {
-                limitSeconds += limit();
-                mine = editor();
-            } else {
-                mine = editor();
-                limitSeconds += limit();
-            }
-            limitFirst = !limitFirst;
-            editorSeconds += mine;
-            run.SetIterationTime(mine);
-        }
-        const double iterations = double(run.iterations());
-        run.counters["limit_ms"] = limitSeconds / iterations * 1e3;
-        run.counters["x_limit"] = editorSeconds / limitSeconds;
-        run.counters["ns_per_officer"] = editorSeconds / iterations / officers * 1e9;
+        TimeAgainstLimit(run, officers, editor, limit);
         run.counters["peak_mib"] = memory / (1 << 20);
         run.counters["tables_mib"] = tables / (1 << 20);
         run.counters["x_tables"] = memory / tables;
@@ -409,18 +377,7 @@ int main(int argc, char** argv)
 {
     CommandRunner commands;  // first, while this process is small
     runner = &commands;
-    std::vector<std::int32_t> counts;
-    try {
-        counts = TakeOfficerCounts(argc, argv, {10'000, 100'000, 1'000'000});
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "bench_toolkit: %s\n", error.what());
-        return 2;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 2;
-
-    try {
+    return RunBenchmarkProgram("bench_toolkit", argc, argv, {10'000, 100'000, 1'000'000}, [](const std::vector<std::int32_t>& counts) {
         const BenchArchives archives(counts);
         std::list<Subjects> subjects;
         for (const std::int32_t officers : counts)
@@ -435,11 +392,5 @@ int main(int argc, char** argv)
                 registered->UseManualTime()->Unit(benchmark::kMillisecond);
         }
         benchmark::RunSpecifiedBenchmarks();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "bench_toolkit: %s\n", error.what());
-        benchmark::Shutdown();
-        return 1;
-    }
-    benchmark::Shutdown();
-    return AnyBenchmarkFailed() ? 1 : 0;
+    });
 }
