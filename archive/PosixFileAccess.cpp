@@ -106,19 +106,7 @@ public:
         if (mode == FileMode::ReadWriteCreate)
             return openCreating(utf8Path);
         const int flags = (mode == FileMode::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
-        int fd;
-        do {
-            fd = ::open(utf8Path.c_str(), flags);
-        } while (fd < 0 && errno == EINTR);
-        if (fd < 0)
-            throwErrno("open");
-        auto file = std::make_unique<PosixFile>(fd);
-        struct stat info {};
-        if (::fstat(fd, &info) != 0)
-            throwErrno("fstat");
-        if (S_ISDIR(info.st_mode))
-            throw std::system_error(EISDIR, std::generic_category(), "open");
-        return file;
+        return fileOf(openRetrying(utf8Path, flags));
     }
 
     // The owner's write permission is what the read-only attribute is on Windows: the
@@ -147,22 +135,19 @@ public:
     }
 
 private:
-    // Opens the file for reading and writing, creating it when missing; a file it created
-    // has its folder flushed too, so that the new name survives a crash with the contents
-    // the caller flushes.
-    static std::unique_ptr<OpenFile> openCreating(const std::string& utf8Path)
+    // ::open, again for as long as a signal interrupts it; -1 with errno on failure.
+    static int openRetrying(const std::string& path, int flags, mode_t permissions = 0)
     {
-        bool created = true;
         int fd;
         do {
-            fd = ::open(utf8Path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            fd = ::open(path.c_str(), flags, permissions);
         } while (fd < 0 && errno == EINTR);
-        if (fd < 0 && errno == EEXIST) {
-            created = false;
-            do {
-                fd = ::open(utf8Path.c_str(), O_RDWR | O_CLOEXEC);
-            } while (fd < 0 && errno == EINTR);
-        }
+        return fd;
+    }
+
+    // The file behind what openRetrying gave: its failure thrown, and a folder refused.
+    static std::unique_ptr<PosixFile> fileOf(int fd)
+    {
         if (fd < 0)
             throwErrno("open");
         auto file = std::make_unique<PosixFile>(fd);
@@ -171,6 +156,21 @@ private:
             throwErrno("fstat");
         if (S_ISDIR(info.st_mode))
             throw std::system_error(EISDIR, std::generic_category(), "open");
+        return file;
+    }
+
+    // Opens the file for reading and writing, creating it when missing; a file it created
+    // has its folder flushed too, so that the new name survives a crash with the contents
+    // the caller flushes.
+    static std::unique_ptr<OpenFile> openCreating(const std::string& utf8Path)
+    {
+        bool created = true;
+        int fd = openRetrying(utf8Path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) {
+            created = false;
+            fd = openRetrying(utf8Path, O_RDWR | O_CLOEXEC);
+        }
+        auto file = fileOf(fd);
         if (created)
             syncFolderOf(utf8Path);
         return file;
@@ -180,10 +180,7 @@ private:
     {
         const std::string::size_type slash = utf8Path.find_last_of('/');
         const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : utf8Path.substr(0, slash);
-        int fd;
-        do {
-            fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        } while (fd < 0 && errno == EINTR);
+        const int fd = openRetrying(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         // A folder that may be written but not read cannot be flushed; the file's own
         // flush is then all there is.
         if (fd < 0 && (errno == EACCES || errno == EPERM))
