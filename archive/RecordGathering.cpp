@@ -5,30 +5,13 @@
 #include <span>
 #include <utility>
 
+#include "archive/Prefetch.h"
+
 namespace quorlane {
 
 using namespace gathering;
 
 namespace {
-
-// Asks for the cache line at `p` ahead of its use: to be read, or to be written.
-inline void prefetchForRead(const void* p)
-{
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(p, 0);
-#else
-    static_cast<void>(p);
-#endif
-}
-
-inline void prefetchForWrite(void* p)
-{
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(p, 1);
-#else
-    static_cast<void>(p);
-#endif
-}
 
 OfficerSkills recordAt(const std::uint8_t* bytes)
 {

@@ -7,6 +7,7 @@
 
 #include "archive/ArchiveError.h"
 #include "archive/JournaledSave.h"
+#include "archive/Prefetch.h"
 #include "archive/SkillTable.h"
 
 namespace quorlane {
@@ -25,15 +26,6 @@ constexpr std::int64_t Page = 4096;
 constexpr std::int64_t PieceLimit = std::int64_t{256} << 20;
 
 constexpr std::int32_t PrefetchAhead = 16;
-
-inline void prefetchForWrite(void* p)
-{
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(p, 1);
-#else
-    static_cast<void>(p);
-#endif
-}
 
 bool hasSkillTable(const ArchiveState& state)
 {
