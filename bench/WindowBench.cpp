@@ -10,6 +10,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -109,6 +110,30 @@ OpenedWindow& openedWindow(std::int32_t officers)
     made->pointProgramHere();
     return *made;
 }
+
+// The first officer's board window over the opened main window of `officers`, with the
+// board table read afresh, shown and drawn; its links turned on or off before it is shown
+// where `links` says so.
+struct ShownBoard {
+    explicit ShownBoard(std::int32_t officers, std::optional<bool> links = std::nullopt)
+        : opened(openedWindow(officers)), session(reloaded(opened)), board(session, 0, &opened.window())
+    {
+        if (links)
+            board.tree()->chkShowLinks->setChecked(*links);
+        board.show();
+        QApplication::processEvents();
+    }
+
+    static EditSession& reloaded(OpenedWindow& window)
+    {
+        window.session().reloadBoards();
+        return window.session();
+    }
+
+    OpenedWindow& opened;
+    EditSession& session;
+    frmSkillTreeUI board;
+};
 
 // Runs one timed step per iteration; the step returns its seconds, or a negative number
 // when what it waited for never came.
@@ -285,12 +310,9 @@ void BoardWindow(benchmark::State& run, std::int32_t officers)
 // its own after each step.
 void BoardRedraw(benchmark::State& run, std::int32_t officers)
 {
-    OpenedWindow& opened = openedWindow(officers);
-    EditSession& session = opened.session();
-    session.reloadBoards();
-    frmSkillTreeUI board(session, 0, &opened.window());
-    board.show();
-    QApplication::processEvents();
+    ShownBoard shown(officers);
+    EditSession& session = shown.session;
+    frmSkillTreeUI& board = shown.board;
     const PaintCounter painted(board);
     double showSkillSeconds = 0;
     int slot = 0;
@@ -325,13 +347,8 @@ void BoardWindowNoLines(benchmark::State& run, std::int32_t officers)
 // without the table's read.
 void paintBoard(benchmark::State& run, std::int32_t officers, bool lines)
 {
-    OpenedWindow& opened = openedWindow(officers);
-    EditSession& session = opened.session();
-    session.reloadBoards();
-    frmSkillTreeUI board(session, 0, &opened.window());
-    board.tree()->chkShowLinks->setChecked(lines);
-    board.show();
-    QApplication::processEvents();
+    ShownBoard shown(officers, lines);
+    frmSkillTreeUI& board = shown.board;
     runSteps(run, [&] {
         const auto start = Clock::now();
         board.repaint();
@@ -354,12 +371,8 @@ void BoardPaintNoLines(benchmark::State& run, std::int32_t officers)
 // neighbours framed, from the enter event to the window drawn again.
 void BoardHover(benchmark::State& run, std::int32_t officers)
 {
-    OpenedWindow& opened = openedWindow(officers);
-    EditSession& session = opened.session();
-    session.reloadBoards();
-    frmSkillTreeUI board(session, 0, &opened.window());
-    board.show();
-    QApplication::processEvents();
+    ShownBoard shown(officers);
+    frmSkillTreeUI& board = shown.board;
     std::vector<QLabel*> drawn;
     for (int n = 0; n < BoardCellCount; ++n)
         if (board.CellSlot()[std::size_t(n)] >= 0)
@@ -382,12 +395,8 @@ void BoardHover(benchmark::State& run, std::int32_t officers)
 // its lines and texts worked out afresh from the session's notice.
 void BoardDragUndo(benchmark::State& run, std::int32_t officers)
 {
-    OpenedWindow& opened = openedWindow(officers);
-    EditSession& session = opened.session();
-    session.reloadBoards();
-    frmSkillTreeUI board(session, 0, &opened.window());
-    board.show();
-    QApplication::processEvents();
+    ShownBoard shown(officers);
+    frmSkillTreeUI& board = shown.board;
     QAction* undo = board.findChild<QAction*>(QStringLiteral("undoKeys"));
     const PaintCounter painted(board);
     runSteps(run, [&] {
