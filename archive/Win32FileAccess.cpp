@@ -1,16 +1,9 @@
 // The system's file access on Windows: Win32 handles, paths converted from UTF-8.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <algorithm>
 #include <system_error>
 
 #include "archive/FileAccess.h"
+#include "archive/WindowsApi.h"
 
 namespace quorlane {
 

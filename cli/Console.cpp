@@ -7,13 +7,7 @@
 #include "toolkit/ToolkitMessages.h"
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "archive/WindowsApi.h"
 
 #include <fcntl.h>
 #include <io.h>

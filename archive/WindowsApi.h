@@ -1,0 +1,12 @@
+#pragma once
+
+// <windows.h> for the pieces that call the system on Windows, without its rarely used
+// parts and without the min and max macros that would break std::min and std::max.
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
