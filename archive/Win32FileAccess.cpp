@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "archive/FileAccess.h"
+#include "archive/WidePath.h"
 #include "archive/WindowsApi.h"
 
 namespace quorlane {
@@ -12,20 +13,6 @@ namespace {
 [[noreturn]] void throwLastError(const char* what)
 {
     throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(), what);
-}
-
-std::wstring widePath(const std::string& utf8Path)
-{
-    if (utf8Path.empty())
-        return {};
-    const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8Path.data(),
-                                             static_cast<int>(utf8Path.size()), nullptr, 0);
-    if (length <= 0)
-        throwLastError("MultiByteToWideChar");
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8Path.data(), static_cast<int>(utf8Path.size()),
-                          wide.data(), length);
-    return wide;
 }
 
 // One ReadFile or WriteFile moves at most a DWORD's worth; larger blocks go in pieces.
@@ -127,7 +114,7 @@ public:
         // The game or another tool may hold the archive open for reading; let it.
         const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
         const DWORD disposition = mode == FileMode::ReadWriteCreate ? OPEN_ALWAYS : OPEN_EXISTING;
-        const HANDLE handle = ::CreateFileW(widePath(utf8Path).c_str(), access, share, nullptr, disposition,
+        const HANDLE handle = ::CreateFileW(WidePath(utf8Path).c_str(), access, share, nullptr, disposition,
                                             FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE)
             throwLastError("CreateFileW");
@@ -136,13 +123,13 @@ public:
 
     void resetAttributes(const std::string& utf8Path) override
     {
-        if (!::SetFileAttributesW(widePath(utf8Path).c_str(), FILE_ATTRIBUTE_ARCHIVE))
+        if (!::SetFileAttributesW(WidePath(utf8Path).c_str(), FILE_ATTRIBUTE_ARCHIVE))
             throwLastError("SetFileAttributesW");
     }
 
     void remove(const std::string& utf8Path) override
     {
-        if (!::DeleteFileW(widePath(utf8Path).c_str()))
+        if (!::DeleteFileW(WidePath(utf8Path).c_str()))
             throwLastError("DeleteFileW");
     }
 };

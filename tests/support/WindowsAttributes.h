@@ -7,17 +7,10 @@
 
 #include <string>
 
+#include "archive/WidePath.h"
 #include "archive/WindowsApi.h"
 
 namespace quorlane::testing {
-
-inline std::wstring WidePath(const std::string& utf8Path)
-{
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8Path.data(), int(utf8Path.size()), nullptr, 0);
-    std::wstring wide(std::size_t(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8Path.data(), int(utf8Path.size()), wide.data(), length);
-    return wide;
-}
 
 inline DWORD FileAttributes(const std::string& path)
 {
