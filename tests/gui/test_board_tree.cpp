@@ -294,11 +294,12 @@ void BoardTreeTest::aPointedCellLightsItsLinksAndNeighbours()
     QVERIFY(!drawnIn(image, across(between20And3, true, 0), linkcolours::AgreeingStrong));
     QVERIFY(!near(image.pixelColor(frameOf(8)), markcolours::Required));
 
-    // The pointer moves over cell 8 (slot 3), then onto cell 4 (slot 20).
+    // The pointer moves over cell 8 (slot 3), then onto cell 4 (slot 20). On Windows the
+    // system tells the window of a moved pointer by a message of its own, a moment later.
     QTest::mouseMove(board.lbl[8], QPoint(10, 10));
-    QCOMPARE(board.tree()->hoveredCell(), 8);
+    QTRY_COMPARE(board.tree()->hoveredCell(), 8);
     QTest::mouseMove(board.lbl[4], QPoint(10, 10));
-    QCOMPARE(board.tree()->hoveredCell(), 4);
+    QTRY_COMPARE(board.tree()->hoveredCell(), 4);
     image = board.grab().toImage();
     QVERIFY(drawnIn(image, across(between20And3, true, 0), linkcolours::AgreeingStrong));
     QVERIFY(near(image.pixelColor(frameOf(8)), markcolours::Required));    // slot 3
@@ -308,7 +309,7 @@ void BoardTreeTest::aPointedCellLightsItsLinksAndNeighbours()
     QVERIFY(!near(image.pixelColor(frameOf(110)), markcolours::Unlocked));
 
     QTest::mouseMove(&board, QPoint(2, 2));  // off the grid
-    QCOMPARE(board.tree()->hoveredCell(), -1);
+    QTRY_COMPARE(board.tree()->hoveredCell(), -1);
     image = board.grab().toImage();
     QVERIFY(!drawnIn(image, across(between20And3, true, 0), linkcolours::AgreeingStrong));
     QVERIFY(!near(image.pixelColor(frameOf(8)), markcolours::Required));

@@ -8,6 +8,12 @@
 # functions that skips.txt names for this test are left out, each reported with its
 # reason, so a skip is never silent. Wine, its prefix and WINEPATH come from the caller
 # (scripts/run-windows-tests.sh).
+#
+# Each test program gets a Wine desktop of its own, named after it. The tests run many at
+# a time in one prefix, and on one desktop they would share its foreground window and its
+# pointer: a window shown by one test takes the activation from another, whose open menus
+# Qt then closes (as Windows does when the user switches programs) and whose keys go
+# nowhere, and one test's pointer moves land in another's windows.
 set -uo pipefail
 
 exe=$1
@@ -15,6 +21,10 @@ shift
 name="$(basename "$exe" .exe)"
 skips="$(dirname "${BASH_SOURCE[0]}")/skips.txt"
 wine=${QUORLANE_WINE:-wine}
+
+"$wine" reg add "HKCU\\Software\\Wine\\AppDefaults\\$name.exe\\Explorer" /v Desktop /d "$name" /f \
+    </dev/null >/dev/null 2>&1
+"$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v "$name" /d 1024x768 /f </dev/null >/dev/null 2>&1
 
 functions=()
 skipped=0
