@@ -31,9 +31,16 @@ void BoardWindowKeysTest::returnOnOpeningCancelsAndWritesNothing()
 
     MessageRecorder messages;
     frmSkillTreeUI board(sample.session, 1);
+    QPointer<QWidget> opensWith;
     QPointer<QWidget> focused;
+    bool active = false;
     bool closedByReturn = false;
     ModalAnswerer answerer([&](QWidget* modal) {
+        opensWith = modal->focusWidget();
+        // Keys reach the window once it is the active window. The window system reports the
+        // activation after the window is shown (under Wine some time after), and only then
+        // does the application's focus move into it.
+        active = QTest::qWaitForWindowActive(modal);
         focused = QApplication::focusWidget();
         QTest::keyClick(focused != nullptr ? focused.data() : modal, Qt::Key_Return);
         closedByReturn = !modal->isVisible();
@@ -43,6 +50,8 @@ void BoardWindowKeysTest::returnOnOpeningCancelsAndWritesNothing()
     const int result = ShowModal(board, nullptr);
 
     QVERIFY(answerer.answered());
+    QCOMPARE(opensWith.data(), static_cast<QWidget*>(board.cmdCancel));
+    QVERIFY(active);
     QCOMPARE(focused.data(), static_cast<QWidget*>(board.cmdCancel));
     QVERIFY(closedByReturn);
     QCOMPARE(result, int(QDialog::Rejected));
