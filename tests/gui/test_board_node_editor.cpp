@@ -14,6 +14,7 @@
 #include "names/EntryTexts.h"
 #include "names/SkillNames.h"
 #include "platform/Twips.h"
+#include "support/WindowActivation.h"
 #include "BoardFixture.h"
 
 using namespace quorlane;
@@ -70,24 +71,13 @@ struct EditorBench {
     {
         return WithNextModal<frmEdit2A>([&] { QTest::mouseClick(board.lbl[n], Qt::LeftButton); },
                                         [&](frmEdit2A& editor) {
-                                            QVERIFY(becomesActive(editor));
+                                            // (It activates itself as it is shown; the black-box
+                                            // run checks that it is the foreground window.)
+                                            QVERIFY(test::BecomesActive(editor));
                                             act(editor);
                                         });
     }
 
-    // The editor activates itself as it is shown (the black-box run of the program checks
-    // that it is the foreground window). Test programs that run side by side share one
-    // desktop under Wine, where another program's new window may take the activation
-    // away again; the test then asks for it again, as the user's click into it would.
-    static bool becomesActive(QWidget& editor)
-    {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (QTest::qWaitForWindowActive(&editor, 2000))
-                return true;
-            editor.activateWindow();
-        }
-        return QTest::qWaitForWindowActive(&editor, 2000);
-    }
 
     SampleBoards sample;
     frmSkillTreeUI board;

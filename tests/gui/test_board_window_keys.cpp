@@ -9,6 +9,7 @@
 #include "platform/ModalShow.h"
 #include "support/MessageRecorder.h"
 #include "support/ModalAnswerer.h"
+#include "support/WindowActivation.h"
 #include "BoardFixture.h"
 
 using namespace quorlane;
@@ -40,7 +41,7 @@ void BoardWindowKeysTest::returnOnOpeningCancelsAndWritesNothing()
         // Keys reach the window once it is the active window. The window system reports the
         // activation after the window is shown (under Wine some time after), and only then
         // does the application's focus move into it.
-        active = QTest::qWaitForWindowActive(modal);
+        active = test::BecomesActive(*modal);
         focused = QApplication::focusWidget();
         QTest::keyClick(focused != nullptr ? focused.data() : modal, Qt::Key_Return);
         closedByReturn = !modal->isVisible();
