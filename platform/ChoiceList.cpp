@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOptionComboBox>
 #include <QEvent>
 #include <QWheelEvent>
 
@@ -52,10 +53,20 @@ ChoiceList::ChoiceList(QWidget* parent) : QComboBox(parent)
     // Click and Tab give the focus, the wheel does not: otherwise the first notch over the
     // list would focus it and turn it.
     setFocusPolicy(Qt::StrongFocus);
-    // Before the drop-down is first made: it takes its form from the style as it is made.
-    takingStyle_ = true;
-    setStyle(dropDownStyle());
-    takingStyle_ = false;
+    // The drop-down style only where the application's style would make the drop-down a
+    // menu over the list (Fusion); the Windows styles drop a scrolled list down by
+    // themselves and keep the list as it is. A list with a style of its own is drawn
+    // differently once it has a style sheet (a changed row's yellow): the style sheet
+    // judges what the list's face can show by that style's class, and the Windows style's
+    // own face, which ignores the colours given to it, then stays white.
+    // Taken before the drop-down is first made: it takes its form from the style as it is made.
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    if (QApplication::style()->styleHint(QStyle::SH_ComboBox_Popup, &option, this)) {
+        takingStyle_ = true;
+        setStyle(dropDownStyle());
+        takingStyle_ = false;
+    }
     setMaxVisibleItems(ChoiceListVisibleEntries);
 }
 

@@ -14,6 +14,7 @@
 #include "names/EntryTexts.h"
 #include "names/SkillNames.h"
 #include "platform/Twips.h"
+#include "support/WindowActivation.h"
 #include "BoardFixture.h"
 
 using namespace quorlane;
@@ -70,10 +71,13 @@ struct EditorBench {
     {
         return WithNextModal<frmEdit2A>([&] { QTest::mouseClick(board.lbl[n], Qt::LeftButton); },
                                         [&](frmEdit2A& editor) {
-                                            QVERIFY(QTest::qWaitForWindowActive(&editor));
+                                            // (It activates itself as it is shown; the black-box
+                                            // run checks that it is the foreground window.)
+                                            QVERIFY(test::BecomesActive(editor));
                                             act(editor);
                                         });
     }
+
 
     SampleBoards sample;
     frmSkillTreeUI board;

@@ -9,6 +9,7 @@
 #include "platform/ModalShow.h"
 #include "support/MessageRecorder.h"
 #include "support/ModalAnswerer.h"
+#include "support/WindowActivation.h"
 #include "BoardFixture.h"
 
 using namespace quorlane;
@@ -31,9 +32,16 @@ void BoardWindowKeysTest::returnOnOpeningCancelsAndWritesNothing()
 
     MessageRecorder messages;
     frmSkillTreeUI board(sample.session, 1);
+    QPointer<QWidget> opensWith;
     QPointer<QWidget> focused;
+    bool active = false;
     bool closedByReturn = false;
     ModalAnswerer answerer([&](QWidget* modal) {
+        opensWith = modal->focusWidget();
+        // Keys reach the window once it is the active window. The window system reports the
+        // activation after the window is shown (under Wine some time after), and only then
+        // does the application's focus move into it.
+        active = test::BecomesActive(*modal);
         focused = QApplication::focusWidget();
         QTest::keyClick(focused != nullptr ? focused.data() : modal, Qt::Key_Return);
         closedByReturn = !modal->isVisible();
@@ -43,6 +51,8 @@ void BoardWindowKeysTest::returnOnOpeningCancelsAndWritesNothing()
     const int result = ShowModal(board, nullptr);
 
     QVERIFY(answerer.answered());
+    QCOMPARE(opensWith.data(), static_cast<QWidget*>(board.cmdCancel));
+    QVERIFY(active);
     QCOMPARE(focused.data(), static_cast<QWidget*>(board.cmdCancel));
     QVERIFY(closedByReturn);
     QCOMPARE(result, int(QDialog::Rejected));

@@ -182,10 +182,12 @@ void ListInputTest::dropDownShowsABoundedScrolledList_data()
     QTest::addColumn<QString>("style");
     QTest::addColumn<bool>("marked");
 
-    for (const char* style : {"Fusion", "Windows"}) {
-        QTest::addRow("slot editor, %s", style) << Editor::Slot << QString::fromLatin1(style) << false;
-        QTest::addRow("slot editor, %s, row marked", style) << Editor::Slot << QString::fromLatin1(style) << true;
-        QTest::addRow("node editor, %s", style) << Editor::Node << QString::fromLatin1(style) << false;
+    // Every style this Qt has: Fusion and Windows, and on Windows windowsvista.
+    for (const QString& style : QStyleFactory::keys()) {
+        const QByteArray name = style.toLatin1();
+        QTest::addRow("slot editor, %s", name.constData()) << Editor::Slot << style << false;
+        QTest::addRow("slot editor, %s, row marked", name.constData()) << Editor::Slot << style << true;
+        QTest::addRow("node editor, %s", name.constData()) << Editor::Node << style << false;
     }
 }
 
@@ -202,9 +204,9 @@ void ListInputTest::dropDownShowsABoundedScrolledList()
     QVERIFY(QTest::qWaitForWindowExposed(bench.window));
     QComboBox& list = *bench.list;
     QVERIFY(list.count() > 2 * ChoiceListVisibleEntries);
-    if (marked) {  // a changed row draws its list through a style sheet
+    if (marked) {  // a changed row draws its list through a style sheet, yellow on every style
         list.setCurrentIndex(StartEntry + 1);
-        QVERIFY(bench.marked());
+        QCOMPARE(test::LookOfRow(*bench.slotEditor, SlotRow), test::RowLook::Yellow);
     }
 
     list.showPopup();

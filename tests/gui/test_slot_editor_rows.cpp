@@ -10,6 +10,7 @@
 #include "editors/frmEdit.h"
 #include "support/OfficerTable.h"
 #include "support/SlotEditorView.h"
+#include "support/WindowActivation.h"
 
 using namespace quorlane;
 using quorlane::test::LookOfRow;
@@ -42,7 +43,7 @@ struct Editing {
     bool typeOver(const QString& text)
     {
         editor->activateWindow();
-        if (!QTest::qWaitForWindowActive(editor.get()))
+        if (!test::BecomesActive(*editor))
             return false;
         QTest::mouseClick(&box(), Qt::LeftButton);
         if (!QTest::qWaitFor([this] { return box().selectedText() == box().text(); }))
@@ -251,7 +252,7 @@ void SlotEditorRowsTest::focusSelectsTheWholeBox()
 {
     Editing editing;
     editing.editor->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(editing.editor.get()));
+    QVERIFY(test::BecomesActive(*editing.editor));
 
     // By Tab from the row's list.
     editing.list().setFocus(Qt::TabFocusReason);
