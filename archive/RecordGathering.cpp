@@ -24,7 +24,7 @@ OfficerSkills recordAt(const std::uint8_t* bytes)
 
 // A stable radix sort over the offsets: its cost grows with the officers alone, where a
 // comparison sort made the sort the slowest step of opening a large table.
-std::vector<std::int32_t> byOffset(const std::vector<OfficerLocator>& locators)
+std::vector<std::int32_t> ByOffset(const std::vector<OfficerLocator>& locators)
 {
     constexpr int DigitBits = 11;
     constexpr std::uint32_t DigitMask = (1u << DigitBits) - 1;
@@ -121,7 +121,7 @@ SkillArray GatherRecords(ArchiveFile& data, const std::vector<OfficerLocator>& l
     }
 
     // Scattered records: read in offset order, neighbours together.
-    const std::vector<std::int32_t> order = byOffset(locators);
+    const std::vector<std::int32_t> order = ByOffset(locators);
     std::size_t first = 0;
     while (first < order.size()) {
         const std::int64_t pieceStart = locators[order[first]].Offset;

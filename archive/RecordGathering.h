@@ -54,7 +54,7 @@ inline constexpr std::size_t PrefetchAhead = 16;
 
 // Officer indices ordered by where their records lie (by index where they share an
 // offset). The offsets must be 0 or more.
-std::vector<std::int32_t> byOffset(const std::vector<OfficerLocator>& locators);
+std::vector<std::int32_t> ByOffset(const std::vector<OfficerLocator>& locators);
 
 // Every officer's 52-byte record at its locator, read from the open data file into an
 // array indexed by officer. `span` is the records' span; every record must lie inside

@@ -8,6 +8,7 @@
 #include "archive/ArchiveError.h"
 #include "archive/JournaledSave.h"
 #include "archive/Prefetch.h"
+#include "archive/RecordGathering.h"
 #include "archive/SkillTable.h"
 
 namespace quorlane {
@@ -38,39 +39,12 @@ struct Stretch {
     std::int64_t end;
 };
 
-// The offsets, which the save has checked to be 0 or more, in increasing order: a radix
-// sort, whose cost grows with the officers alone.
-std::vector<std::uint32_t> sortedOffsets(const std::vector<OfficerLocator>& locators)
-{
-    constexpr int DigitBits = 11;
-    constexpr std::uint32_t DigitMask = (1u << DigitBits) - 1;
-    std::vector<std::uint32_t> offsets(locators.size());
-    for (std::size_t k = 0; k < locators.size(); ++k)
-        offsets[k] = static_cast<std::uint32_t>(locators[k].Offset);
-    std::vector<std::uint32_t> sorted(offsets.size());
-    std::vector<std::size_t> next(std::size_t{DigitMask} + 1);
-    for (int shift = 0; shift < 32; shift += DigitBits) {
-        std::fill(next.begin(), next.end(), 0);
-        for (const std::uint32_t offset : offsets)
-            ++next[(offset >> shift) & DigitMask];
-        if (next[(offsets.front() >> shift) & DigitMask] == offsets.size())
-            continue;
-        std::size_t position = 0;
-        for (std::size_t& slot : next)
-            position += std::exchange(slot, position);
-        for (const std::uint32_t offset : offsets)
-            sorted[next[(offset >> shift) & DigitMask]++] = offset;
-        offsets.swap(sorted);
-    }
-    return offsets;
-}
-
 // Runs of touching records, the fallback for pieces that would be too large.
 std::vector<Stretch> touchingRuns(const ArchiveState& state)
 {
     std::vector<Stretch> stretches;
-    for (const std::uint32_t offset : sortedOffsets(state.Locators)) {
-        const std::int64_t start = offset;
+    for (const std::int32_t k : ByOffset(state.Locators)) {
+        const std::int64_t start = state.Locators[std::size_t(k)].Offset;
         const std::int64_t recordEnd = start + OfficerSkillsSize;
         if (!stretches.empty() && start <= stretches.back().end)
             stretches.back().end = std::max(stretches.back().end, recordEnd);

@@ -59,7 +59,7 @@ TEST(RecordGatheringTest, OfficersAreOrderedByOffsetThenByIndex)
     };
     for (const std::vector<std::int32_t>& offsets : cases) {
         SCOPED_TRACE(::testing::Message() << offsets.size() << " officers");
-        EXPECT_EQ(byOffset(locatorsAt(offsets)), stableOrder(offsets));
+        EXPECT_EQ(ByOffset(locatorsAt(offsets)), stableOrder(offsets));
     }
 }
 
