@@ -81,12 +81,35 @@ mkdir -p "$work"
 
 # --- the source: Debian's qt6-base of the same version ------------------------------------
 if ! (cd "$work" && apt-get source --print-uris "qt6-base=$debian_version" >/dev/null 2>&1); then
+    # No deb-src entry yet: add one for the archive of the system's own Debian "deb" entry
+    # for this release (deb822 .sources files first, then one-line .list files).
     codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
-    mirror=http://deb.debian.org/debian
-    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-        mirror="$(sed -n 's/^URIs:[[:space:]]*//p' /etc/apt/sources.list.d/debian.sources | head -n 1)"
+    mirror=""
+    for sources in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$sources" ] || continue
+        mirror="$(awk -v suite="$codename" '
+            function take() { if (deb && ours && uri != "") { print uri; found = 1; exit } }
+            /^[[:space:]]*$/ { take(); deb = ours = 0; uri = ""; next }
+            /^Types:/ { for (i = 2; i <= NF; i++) if ($i == "deb") deb = 1 }
+            /^URIs:/ { uri = $2 }
+            /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == suite) ours = 1 }
+            END { if (!found) take() }' "$sources")"
+        [ -z "$mirror" ] || break
+    done
+    if [ -z "$mirror" ]; then
+        # "deb [options] URI suite components": the URI is the first field after the options.
+        mirror="$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+            sed -e 's/#.*//' -e 's/\[[^]]*\]//' |
+            awk -v suite="$codename" '$1 == "deb" && $3 == suite { print $2; exit }')"
     fi
-    echo "== adding a deb-src entry for $codename ($mirror)"
+    if [ -z "$mirror" ]; then
+        echo "Qt's source cannot be fetched: apt has no deb-src entry for qt6-base, and the" >&2
+        echo "system's apt sources (/etc/apt/sources.list, /etc/apt/sources.list.d/) name no" >&2
+        echo "Debian archive for $codename to add one for. Add a deb-src entry for" >&2
+        echo "$codename main to them, then run this again." >&2
+        exit 1
+    fi
+    echo "== adding a deb-src entry for $codename ($mirror, from the system's apt sources)"
     apt tee /etc/apt/sources.list.d/quorlane-deb-src.sources >/dev/null <<EOF
 Types: deb-src
 URIs: $mirror
