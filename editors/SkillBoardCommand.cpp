@@ -37,8 +37,9 @@ void OpenSkillBoard(frmMain& main)
     board.setWindowTitle(QStringLiteral("编辑武将技能盘UI - ") + main.selectedOfficerName());
     ShowModal(board, &main);
     // The board's history ends with the window, and the next opening reads the table
-    // afresh: its unsaved node edits are kept now.
-    KeepUnsavedEdits(main.unsavedEdits(), EditScope::Boards, KeepMoment::BoardWindowClosed, &main);
+    // afresh: its unsaved node edits are kept now. Like the main window's, this close
+    // shows nothing: a failure to keep them goes to the debug output.
+    KeepUnsavedEdits(main.unsavedEdits(), EditScope::Boards, KeepMoment::BoardWindowClosed, nullptr);
 }
 
 } // namespace quorlane

@@ -15,8 +15,8 @@ class frmMain;
 
 // The moments that drop edits keep them first, through `keeper`. Nothing stops for a
 // failure to keep: it is shown in an error box over `reportTo` ("保留未保存的修改"), or,
-// with no `reportTo` (the closing main window, which asks and shows nothing), written to
-// the debug output only.
+// with no `reportTo` (a closing window, which asks and shows nothing), written to the
+// debug output only.
 
 // Collects the unsaved edits of `scope` before the moment that drops them (nullopt when
 // there is none, or when they could not be read, reported).
