@@ -107,6 +107,8 @@ private slots:
     void aRefusedOpenKeepsNothingAndTheCloseKeepsOnce();
     void theReopeningAfterUndoingASaveKeepsTheEditsOnce();
     void theBoardWindowsUnsavedNodesAreKeptAtItsCloseOnly();
+    void boardEditsNotKeptAtTheCloseAreKeptByTheOpenAndNeverForAnother();
+    void boardsLeftFromAnotherArchiveAreNeverKept();
     void eachArchiveKeepsItsNewestTen();
     void aFailureToKeepStopsNeitherTheCloseNorTheOpen();
     void restoreAppliesTheChosenSetAsOneUndoStep();
@@ -301,6 +303,75 @@ void UnsavedEditsTest::theBoardWindowsUnsavedNodesAreKeptAtItsCloseOnly()
     QCOMPARE(kept[0].moment, KeepMoment::MainWindowClosed);
     QCOMPARE(readSet(kept[0]).changes, std::vector<Change>({{5, ChangeTarget::Slot, 5, 0, before, other(before), 0}}));
     QVERIFY(messages.messages().empty());
+}
+
+void UnsavedEditsTest::boardEditsNotKeptAtTheCloseAreKeptByTheOpenAndNeverForAnother()
+{
+    SampleFolder folder;
+    const sample::SampleLayout japanese = folder.write(Edition::Japanese, 10, 3);
+    const sample::SampleLayout chinese = folder.write(Edition::TraditionalChinese, 10, 4);
+    MessageRecorder messages;
+    OpenedWindow opened;
+    opened.window.lstMain->selectionModel()->setCurrentIndex(
+        opened.window.officerList()->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+
+    // The board window's close cannot keep its edit: a file lies where the folder would be.
+    const QString blocked = folder.unsavedFolder() + QStringLiteral("/blocked");
+    testing::WriteWholeFile(blocked.toStdString(), testing::Bytes{1});
+    SetUnsavedEditsFolder(blocked + QStringLiteral("/unsaved"));
+    ModalAnswerer edit([&](QWidget* modal) {
+        auto* board = qobject_cast<frmSkillTreeUI*>(modal);
+        const auto& cells = board->CellSlot();
+        board->moveSlotToCell(3, int(std::find(cells.begin(), cells.end(), -1) - cells.begin()));
+        board->cmdCancel->click();
+    });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^未能保留未保存的修改")));
+    opened.window.cmdEditSkillTreeUI_Click();
+    QVERIFY(edit.answered());
+    SetUnsavedEditsFolder(folder.unsavedFolder());
+
+    // The open of the other edition keeps them for their own archive...
+    opened.window.optLang[1]->setChecked(true);
+    opened.window.cmdOpen_Click();
+    const std::vector<KeptSet> kept = KeptSetsOf(japanese.dataPath);
+    QCOMPARE(kept.size(), std::size_t{1});
+    QCOMPARE(kept[0].slotChanges, 0);
+    QVERIFY(kept[0].nodeChanges > 0);
+    // ...and the boards still in memory are never compared with the other archive's.
+    opened.window.show();
+    QVERIFY(opened.window.close());
+    QVERIFY(KeptSetsOf(chinese.dataPath).empty());
+    QVERIFY(messages.messages().empty());
+}
+
+void UnsavedEditsTest::boardsLeftFromAnotherArchiveAreNeverKept()
+{
+    SampleFolder folder;
+    folder.write(Edition::Japanese, 10, 3);
+    const sample::SampleLayout chinese = folder.write(Edition::TraditionalChinese, 10, 4);
+    MessageRecorder messages;
+    OpenedWindow opened;
+    opened.window.lstMain->selectionModel()->setCurrentIndex(
+        opened.window.officerList()->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // A move taken back: the board table in memory is the Japanese file's, still counted
+    // as modified.
+    ModalAnswerer edit([&](QWidget* modal) {
+        auto* board = qobject_cast<frmSkillTreeUI*>(modal);
+        const auto& cells = board->CellSlot();
+        board->moveSlotToCell(3, int(std::find(cells.begin(), cells.end(), -1) - cells.begin()));
+        board->boardHistory().undo();
+        board->cmdCancel->click();
+    });
+    opened.window.cmdEditSkillTreeUI_Click();
+    QVERIFY(edit.answered());
+    QVERIFY(opened.session.boardsModified());
+
+    opened.window.optLang[1]->setChecked(true);
+    opened.window.cmdOpen_Click();
+    opened.window.show();
+    QVERIFY(opened.window.close());
+    QVERIFY(KeptSetsOf(chinese.dataPath).empty());
+    QVERIFY(filesIn(folder.unsavedFolder()).isEmpty());
 }
 
 void UnsavedEditsTest::eachArchiveKeepsItsNewestTen()
