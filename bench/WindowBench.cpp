@@ -40,6 +40,7 @@
 #include "editors/frmEdit.h"
 #include "editors/frmSkillTreeUI.h"
 #include "mainwindow/OfficerListModel.h"
+#include "mainwindow/UnsavedEdits.h"
 #include "mainwindow/frmMain.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
@@ -433,6 +434,9 @@ int main(int argc, char** argv)
     // The board window's settings in a file of the run's own, never the user's.
     const QTemporaryDir settingsDir;
     SetBoardSettingsFile(settingsDir.filePath(QStringLiteral("settings.ini")));
+    // And the edits the windows keep unsaved.
+    const QTemporaryDir unsavedDir;
+    SetUnsavedEditsFolder(unsavedDir.path());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
@@ -473,6 +477,7 @@ int main(int argc, char** argv)
     SetProgramFolderOverride({});
     SetMessageHandler({});
     SetBoardSettingsFile({});
+    SetUnsavedEditsFolder({});
     benchmark::Shutdown();
     return AnyBenchmarkFailed() ? 1 : status;
 }

@@ -4,6 +4,7 @@
 
 #include "archive/ArchiveError.h"
 #include "editors/frmSkillTreeUI.h"
+#include "mainwindow/UnsavedEditsActions.h"
 #include "mainwindow/frmMain.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalShow.h"
@@ -35,6 +36,10 @@ void OpenSkillBoard(frmMain& main)
     frmSkillTreeUI board(session, *officer, &main);
     board.setWindowTitle(QStringLiteral("编辑武将技能盘UI - ") + main.selectedOfficerName());
     ShowModal(board, &main);
+    // The board's history ends with the window, and the next opening reads the table
+    // afresh: its unsaved node edits are kept now. Like the main window's, this close
+    // shows nothing: a failure to keep them goes to the debug output.
+    KeepUnsavedEdits(main.unsavedEdits(), EditScope::Boards, KeepMoment::BoardWindowClosed, nullptr);
 }
 
 } // namespace quorlane

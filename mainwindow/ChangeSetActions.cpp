@@ -155,8 +155,22 @@ void ApplyChangeSet(frmMain& window)
     const std::string path = choosePath(window, PathPurpose::OpenChangeSet);
     if (path.empty())
         return;
+    ChangeList set;
     try {
-        const ChangeList set = ReadChangeSetJson(ReadTextFile(path), path);
+        set = ReadChangeSetJson(ReadTextFile(path), path);
+    } catch (const ArchiveError& error) {
+        showError(window, title, error);
+        return;
+    }
+    ApplyChangeList(session, window.skillHistory(), window, set, title);
+}
+
+void ApplyChangeList(EditSession& session, QUndoStack& history, QWidget& owner, const ChangeList& set,
+                     const QString& title)
+{
+    if (!archiveOpen(session.state()))
+        return;
+    try {
         // The nodes are checked against the board table as the disk holds it, where they
         // go: the board window reads it afresh at its every opening anyway.
         if (set.touchesBoards())
@@ -164,7 +178,8 @@ void ApplyChangeSet(frmMain& window)
         CheckChangesFit(session.state(), set);
         const std::vector<Conflict> conflicts = FindConflicts(session.state(), set);
 
-        ChangeSetDialog dialog(set, conflicts, &window);
+        ChangeSetDialog dialog(set, conflicts, &owner);
+        dialog.setWindowTitle(title);
         if (dialog.exec() != QDialog::Accepted)
             return;
 
@@ -184,12 +199,12 @@ void ApplyChangeSet(frmMain& window)
             }
         }
         // The slots as one step of the window's history, saved by "保存 Linkdata".
-        PushEdit(window.skillHistory(), session.applyChanges(changes));
-        ShowMessage(&window,
+        PushEdit(history, session.applyChanges(changes));
+        ShowMessage(&owner,
                     QStringLiteral("已应用 %1 项更改。技能格的更改请按“保存 Linkdata”写入存档。").arg(set.changes.size()),
                     title, MessageIcon::Information);
     } catch (const ArchiveError& error) {
-        showError(window, title, error);
+        ShowMessage(&owner, QString::fromUtf8(error.what()), title, MessageIcon::Error);
     }
 }
 

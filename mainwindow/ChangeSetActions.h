@@ -5,11 +5,14 @@
 #include <QString>
 
 class QMenu;
+class QUndoStack;
 class QWidget;
 
 namespace quorlane {
 
+class EditSession;
 class frmMain;
+struct ChangeList;
 
 // The officer list's change-set commands: "导出更改…", "应用更改集…" and "导出 CSV…",
 // added to `menu` and acting on `window`'s archive; usable once an archive is open. The
@@ -27,6 +30,12 @@ void AddChangeSetActions(QMenu& menu, frmMain& window);
 void ExportChanges(frmMain& window);
 void ApplyChangeSet(frmMain& window);
 void ExportCsv(frmMain& window);
+
+// What ApplyChangeSet does once it has read the set: the dialog over `owner` (titled
+// `title`, as every box of it), then the nodes written at once and the slots as one step
+// of `history`. Reused by whatever else hands the user a change set to apply.
+void ApplyChangeList(EditSession& session, QUndoStack& history, QWidget& owner, const ChangeList& set,
+                     const QString& title);
 
 // Where the commands ask for their files and folders. Tests put their own answers here;
 // an empty chooser restores the file dialogs. An empty answer is a cancel.

@@ -10,6 +10,7 @@
 #include "archive/ArchivePaths.h"
 #include "archive/SaveJournal.h"
 #include "mainwindow/SaveJournalPrompts.h"
+#include "mainwindow/UnsavedEditsActions.h"
 #include "mainwindow/frmMain.h"
 #include "platform/MessageBox.h"
 
@@ -45,7 +46,11 @@ void UndoLastSaveCommand(frmMain& window)
                                       last->complete ? QString() : QStringLiteral("，未完成"));
         if (ShowMessage(&window, text, UndoTitle, MessageIcon::Information, MessageButtons::YesNo) != MessageAnswer::Yes)
             return;
+        // The unsaved edits are those against the file as saved: read before the undo,
+        // kept once it is done, so that the open after it finds them kept.
+        const auto unsaved = CollectUnsavedEdits(window.unsavedEdits(), EditScope::All, &window);
         UndoLastSave(dataPath, last->sequence);
+        WriteUnsavedEdits(window.unsavedEdits(), unsaved, KeepMoment::ArchiveReplaced, &window);
         ShowMessage(&window, QStringLiteral("已撤销 %1 的保存。").arg(when), UndoTitle, MessageIcon::Information);
     } catch (const ArchiveError& error) {
         ShowMessage(&window, QString::fromUtf8(error.what()), UndoTitle, MessageIcon::Error);

@@ -30,6 +30,8 @@
 #include "mainwindow/OfficerListModel.h"
 #include "mainwindow/SaveHistoryActions.h"
 #include "mainwindow/SaveJournalPrompts.h"
+#include "mainwindow/UnsavedEdits.h"
+#include "mainwindow/UnsavedEditsActions.h"
 #include "platform/FileLookup.h"
 #include "platform/FormBuilder.h"
 #include "platform/FormControls.h"
@@ -76,7 +78,8 @@ QString OffsetCaption(std::int32_t offset)
 
 frmMain::frmMain(EditSession& session, QWidget* parent)
     : QWidget(parent), session_(session), officerList_(new OfficerListModel(session.state(), this)),
-      sessionSignals_(new SessionSignals(session, this)), skillHistory_(new QUndoStack(this))
+      sessionSignals_(new SessionSignals(session, this)), skillHistory_(new QUndoStack(this)),
+      unsavedEdits_(std::make_unique<UnsavedEditsKeeper>(session))
 {
     ApplyFormDesign(*this, MainWindowDesign);
     setWindowIcon(QIcon(QStringLiteral(":/icons/APP.ico")));
@@ -88,6 +91,7 @@ frmMain::frmMain(EditSession& session, QWidget* parent)
     listMenu_ = new OfficerListMenu(*lstMain, *skillHistory_);
     listMenu_->addPart([this](QMenu& menu) { AddChangeSetActions(menu, *this); });
     listMenu_->addPart([this](QMenu& menu) { AddSaveHistoryActions(menu, *this); });
+    listMenu_->addPart([this](QMenu& menu) { AddUnsavedEditsActions(menu, *this); });
     AddUndoKeys(*this, *skillHistory_);
 
     // Restored, it lies in the middle of the screen.
@@ -249,6 +253,10 @@ void frmMain::cmdOpen_Click()
     if (!ResolveUnfinishedSave(this, dataPath))
         return;
 
+    // The edits the open drops are read now, against the files as they are after any
+    // recovery, and kept only once the open replaced them.
+    const auto unsaved = CollectUnsavedEdits(*unsavedEdits_, EditScope::All, this);
+
     // OpenArchive takes the new paths and tables over only when everything was read, so a
     // refused archive leaves the earlier one, its paths and the list exactly as they were:
     // a later save can only ever write into the file the records came from.
@@ -259,6 +267,7 @@ void frmMain::cmdOpen_Click()
                     MessageIcon::Error);
         return;
     }
+    WriteUnsavedEdits(*unsavedEdits_, unsaved, KeepMoment::ArchiveReplaced, this);
 
     showOffset(state().FirstRecordOffset);
     officerList_->clear();
@@ -364,6 +373,8 @@ bool frmMain::event(QEvent* event)
 void frmMain::closeEvent(QCloseEvent* event)
 {
     UnloadSlotEditor();
+    // The close asks nothing and shows nothing: the edits are kept, quietly.
+    KeepUnsavedEdits(*unsavedEdits_, EditScope::All, KeepMoment::MainWindowClosed, nullptr);
     event->accept();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 // The controls are public members, so whoever uses them gets their classes with them.
@@ -22,6 +23,7 @@ class EditSession;
 class OfficerListMenu;
 class OfficerListModel;
 class SessionSignals;
+class UnsavedEditsKeeper;
 
 // The main window: the edition choice, the four commands and the officer list over the
 // open archive of the session, which it changes only through the session. Its skill
@@ -42,6 +44,8 @@ public:
     QUndoStack& skillHistory() { return *skillHistory_; }
     // The list's right-click menu, for features that add their actions to it.
     OfficerListMenu& listMenu() { return *listMenu_; }
+    // The edits that were not saved, kept when a close or an open drops them.
+    UnsavedEditsKeeper& unsavedEdits() { return *unsavedEdits_; }
 
     // The slot editor's apply: the edits of its changed slots, set as one step for every
     // officer selected in the list. Nothing for no edits.
@@ -95,6 +99,7 @@ private:
     SessionSignals* sessionSignals_ = nullptr;
     QUndoStack* skillHistory_ = nullptr;
     OfficerListMenu* listMenu_ = nullptr;
+    std::unique_ptr<UnsavedEditsKeeper> unsavedEdits_;
     bool centred_ = false;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // A temporary folder that the program takes for its own (ProgramFolder) while the object
-// lives, with generated archives written into it on request.
+// lives, with generated archives written into it on request. The edits the windows keep
+// unsaved go into another temporary folder of its own (unsavedFolder), never the user's.
 
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "archive/ArchivePaths.h"
+#include "mainwindow/UnsavedEdits.h"
 #include "platform/ProgramFolder.h"
 #include "tools/SampleArchive.h"
 
@@ -17,8 +19,12 @@ namespace quorlane::test {
 
 class SampleFolder {
 public:
-    SampleFolder() { SetProgramFolderOverride(folder()); }
-    ~SampleFolder() { SetProgramFolderOverride({}); }
+    SampleFolder() : previousUnsaved_(SetUnsavedEditsFolder(unsaved_.path())) { SetProgramFolderOverride(folder()); }
+    ~SampleFolder()
+    {
+        SetProgramFolderOverride({});
+        SetUnsavedEditsFolder(previousUnsaved_);
+    }
 
     SampleFolder(const SampleFolder&) = delete;
     SampleFolder& operator=(const SampleFolder&) = delete;
@@ -35,8 +41,13 @@ public:
 
     void remove(std::string_view fileName) const { std::filesystem::remove(path(fileName)); }
 
+    // Where the windows keep the unsaved edits while the object lives.
+    QString unsavedFolder() const { return unsaved_.path(); }
+
 private:
     QTemporaryDir dir_;
+    QTemporaryDir unsaved_;
+    QString previousUnsaved_;
 };
 
 } // namespace quorlane::test

@@ -1,0 +1,115 @@
+#include "mainwindow/UnsavedEditsActions.h"
+
+#include <exception>
+#include <new>
+
+#include <QAction>
+#include <QDateTime>
+#include <QMenu>
+#include <QtGlobal>
+
+#include "archive/ArchiveError.h"
+#include "mainwindow/ChangeSetActions.h"
+#include "mainwindow/KeptSetsDialog.h"
+#include "mainwindow/frmMain.h"
+#include "platform/MessageBox.h"
+#include "session/EditSession.h"
+#include "toolkit/ChangeSetJson.h"
+#include "toolkit/TableValues.h"
+
+namespace quorlane {
+
+namespace {
+
+const QString KeepTitle = QStringLiteral("保留未保存的修改");
+const QString RestoreTitle = QStringLiteral("恢复未保存的修改");
+
+void reportKeepFailure(QWidget* reportTo, const QString& reason)
+{
+    const QString text = QStringLiteral("未能保留未保存的修改：\n%1").arg(reason);
+    if (reportTo == nullptr)
+        qWarning("%s", qUtf8Printable(text));
+    else
+        ShowMessage(reportTo, text, KeepTitle, MessageIcon::Error);
+}
+
+// Runs `keep`, reporting what it throws: whatever happens, the moment goes on.
+template <typename Keep>
+void guarded(QWidget* reportTo, Keep keep)
+{
+    try {
+        keep();
+    } catch (const ArchiveError& error) {
+        reportKeepFailure(reportTo, QString::fromUtf8(error.what()));
+    } catch (const std::bad_alloc&) {
+        reportKeepFailure(reportTo, QStringLiteral("内存不足。"));
+    } catch (const std::exception& error) {
+        reportKeepFailure(reportTo, QStringLiteral("发生了意外的错误（%1）。").arg(QString::fromLocal8Bit(error.what())));
+    }
+}
+
+bool archiveOpen(const ArchiveState& state)
+{
+    return !state.DataPath.empty() && state.OfficerCount > 0
+        && state.SkillRecords.size() == std::size_t(state.OfficerCount);
+}
+
+} // namespace
+
+std::optional<UnsavedEditsKeeper::Pending> CollectUnsavedEdits(const UnsavedEditsKeeper& keeper, EditScope scope,
+                                                               QWidget* reportTo)
+{
+    std::optional<UnsavedEditsKeeper::Pending> pending;
+    guarded(reportTo, [&] { pending = keeper.collect(scope); });
+    return pending;
+}
+
+void WriteUnsavedEdits(UnsavedEditsKeeper& keeper, const std::optional<UnsavedEditsKeeper::Pending>& pending,
+                       KeepMoment moment, QWidget* reportTo)
+{
+    if (!pending)
+        return;
+    guarded(reportTo, [&] { keeper.keep(*pending, moment, QDateTime::currentDateTimeUtc()); });
+}
+
+void KeepUnsavedEdits(UnsavedEditsKeeper& keeper, EditScope scope, KeepMoment moment, QWidget* reportTo)
+{
+    WriteUnsavedEdits(keeper, CollectUnsavedEdits(keeper, scope, reportTo), moment, reportTo);
+}
+
+void RestoreUnsavedEdits(EditSession& session, QUndoStack& history, QWidget& owner)
+{
+    if (!archiveOpen(session.state()))
+        return;
+    std::vector<KeptSet> sets = KeptSetsOf(session.state().DataPath);
+    if (sets.empty()) {
+        ShowMessage(&owner, QStringLiteral("本存档没有保留下来的未保存的修改。"), RestoreTitle, MessageIcon::Information);
+        return;
+    }
+    KeptSetsDialog dialog(std::move(sets), &owner);
+    dialog.exec();
+    const std::optional<KeptSet> chosen = dialog.chosen();
+    if (!chosen)
+        return;
+    ChangeList set;
+    try {
+        const QByteArray path = chosen->setPath.toUtf8();
+        const std::string file(path.constData(), std::size_t(path.size()));
+        set = ReadChangeSetJson(ReadTextFile(file), file);
+    } catch (const ArchiveError& error) {
+        ShowMessage(&owner, QString::fromUtf8(error.what()), RestoreTitle, MessageIcon::Error);
+        return;
+    }
+    ApplyChangeList(session, history, owner, set, RestoreTitle);
+}
+
+void AddUnsavedEditsActions(QMenu& menu, frmMain& window)
+{
+    QAction* restore = menu.addAction(QStringLiteral("恢复未保存的修改…"));
+    restore->setObjectName(QStringLiteral("actRestoreUnsavedEdits"));
+    restore->setEnabled(archiveOpen(window.state()));
+    QObject::connect(restore, &QAction::triggered, &window,
+                     [&window] { RestoreUnsavedEdits(window.session(), window.skillHistory(), window); });
+}
+
+} // namespace quorlane
