@@ -1,6 +1,7 @@
 #include "tools/SampleBoards.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <utility>
 
@@ -160,6 +161,11 @@ public:
             if (!placed)
                 return false;
         }
+        // A fault planted later takes a leaf below the last slot.
+        const auto leaves = std::count_if(tree_.unlocked.begin(), tree_.unlocked.end(),
+                                          [](const auto& links) { return countOf(links) == 0; });
+        if (leaves < 2)
+            return false;
         for (int slot = 1; slot < SlotCount; ++slot)
             if (rng_.chance(SecondParentOneIn))
                 addSecondParent(slot);
@@ -260,6 +266,11 @@ struct Board {
         at(from, linkByte(from, LinksPerSide, to)) = NoLink;
         at(to, linkByte(to, 0, from)) = NoLink;
     }
+    void link(int from, int to) const
+    {
+        at(from, linkByte(from, LinksPerSide, NoLink)) = std::uint8_t(to);
+        at(to, linkByte(to, 0, NoLink)) = std::uint8_t(from);
+    }
     void dropRequirements(int slot) const
     {
         for (int b = 0; b < LinksPerSide; ++b)
@@ -312,11 +323,15 @@ void plantFault(const Board board, FaultKind kind, SampleRandom& rng)
     case FaultKind::StrayLinkValue:
         board.at(pickSlot(rng, [](int) { return true; }), 2) = std::uint8_t(rng.between(49, 254));
         break;
-    case FaultKind::LinkToUndrawnSlot:
+    case FaultKind::LinkToUndrawnSlot: {
         // Below the grid the slot is drawn nowhere, so its parent's unlock names a slot
         // that the board does not show.
-        board.at(pickSlot(rng, singleParentLeaf), 7) = Rows;
+        int leaf = trySlot(rng, singleParentLeaf);
+        if (leaf < 0)
+            leaf = pickSlot(rng, [&](int s) { return board.isLeaf(s); });
+        board.at(leaf, 7) = Rows;
         break;
+    }
     case FaultKind::SharedCell: {
         // A leaf without links under a higher slot: hidden, but nothing names it.
         const int hidden = pickSlot(rng, [&](int s) { return board.isLeaf(s) && s < SlotCount - 1; });
@@ -337,20 +352,20 @@ void plantFault(const Board board, FaultKind kind, SampleRandom& rng)
         // A slot and a leaf it unlocks that require each other and nothing else: no
         // chain from the root reaches either.
         // Preferably one whose parent unlocks nothing else, so that no more slots
-        // depend on the pair.
+        // depend on the pair. The deepest leaf's first parent is never the root.
         const auto fits = [&](int s, bool alone) {
-            if (!singleParentLeaf(s) || board.requirementCount(board.at(s, 0)) == 0)
+            if (!board.isLeaf(s) || board.requirementCount(board.at(s, 0)) == 0)
                 return false;
-            const int parent = board.at(s, 0);
-            return !alone || board.unlockCount(parent) == 1;
+            return !alone || (board.requirementCount(s) == 1 && board.unlockCount(board.at(s, 0)) == 1);
         };
         int leaf = trySlot(rng, [&](int s) { return fits(s, true); });
         if (leaf < 0)
             leaf = pickSlot(rng, [&](int s) { return fits(s, false); });
         const int parent = board.at(leaf, 0);
+        board.dropRequirements(leaf);
         board.dropRequirements(parent);
-        board.at(parent, 0) = std::uint8_t(leaf);
-        board.at(leaf, LinksPerSide) = std::uint8_t(parent);
+        board.link(parent, leaf);
+        board.link(leaf, parent);
         break;
     }
     case FaultKind::SkillIdOutOfRange:

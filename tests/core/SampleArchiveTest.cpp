@@ -208,15 +208,17 @@ TEST(SampleArchiveTest, BoardsAreTreesOfShortMatchedLinksThatDoNotCross)
                 EXPECT_TRUE(lines[a].mutual);
                 for (int s = 0; s < SlotCount; ++s) {
                     const BoardNode& node = board.Nodes[std::size_t(s)];
-                    if (s != lines[a].from && s != lines[a].to)
+                    if (s != lines[a].from && s != lines[a].to) {
                         EXPECT_FALSE(runsOver(lines[a], node.NodeBytes[6], node.NodeBytes[7]))
                             << lines[a].from << "->" << lines[a].to << " over " << s;
+                    }
                 }
                 for (std::size_t b = a + 1; b < lines.size(); ++b) {
                     const std::set<int> ends{lines[a].from, lines[a].to, lines[b].from, lines[b].to};
-                    if (ends.size() == 4)
+                    if (ends.size() == 4) {
                         EXPECT_FALSE(meet(lines[a], lines[b])) << lines[a].from << "->" << lines[a].to << " and "
                                                                << lines[b].from << "->" << lines[b].to;
+                    }
                 }
             }
         }
