@@ -9,6 +9,7 @@
 #include "archive/BoardRecords.h"
 #include "archive/LittleEndian.h"
 #include "archive/SkillRecords.h"
+#include "tools/SampleBoards.h"
 #include "tools/SampleRandom.h"
 
 namespace quorlane::sample {
@@ -17,9 +18,7 @@ namespace {
 
 constexpr int SkillSubFile = 9;
 constexpr int BoardSubFile = 17;
-constexpr int BoardCells = 160;  // 20 columns by 8 rows
-constexpr int GridColumns = 20;
-constexpr int MaxChildren = 3;
+constexpr int SkillIdLimit = 65;  // ids 0..65 have names
 constexpr std::size_t BoardsPerChunk = 4096;
 
 std::int64_t extentOf(const IndexEntry& entry)
@@ -50,10 +49,12 @@ IndexEntry otherSubFile(int k, SampleRandom& rng)
     return entry;
 }
 
+// Every slot holds a named id (0..65); a rare draw above 65 folds back among them, so that
+// only the one officer given such an id on purpose carries one.
 void fillRecord(std::uint8_t* record, SampleRandom& rng)
 {
     for (int slot = 0; slot < SlotCount; ++slot)
-        record[slot] = static_cast<std::uint8_t>(rng.chance(150) ? rng.between(66, 255) : rng.below(66));
+        record[slot] = static_cast<std::uint8_t>(rng.chance(150) ? rng.between(66, 255) % (SkillIdLimit + 1) : rng.below(66));
     for (int b = SlotCount; b < OfficerSkillsSize; ++b)
         record[b] = static_cast<std::uint8_t>(rng.between(1, 255));
 }
@@ -85,41 +86,9 @@ std::vector<std::uint8_t> skillTable(std::int32_t count, SampleRandom& rng, std:
         WriteUInt32LE(locator + 4, static_cast<std::uint32_t>(rng.next()));
         fillRecord(table.data() + relative[std::size_t(k)], rng);
     }
-    // At least one slot holds an id that has no name.
-    table[std::size_t(relative[std::size_t(std::min(count - 1, 2))]) + 5] = static_cast<std::uint8_t>(rng.between(66, 255));
+    // One slot holds an id that has no name.
+    table[std::size_t(relative[std::size_t(SkillIdFaultOfficer(count))]) + 5] = static_cast<std::uint8_t>(rng.between(66, 255));
     return table;
-}
-
-// One officer's board: 49 nodes in distinct cells, each slot after the first required by
-// one earlier slot (sometimes two), each unlocking its children, at most three.
-// `oddLink` puts one link value from 49 to 254 into an unused link byte.
-void fillBoard(std::uint8_t* board, SampleRandom& rng, bool oddLink)
-{
-    std::array<std::uint8_t, BoardCells> cells;
-    std::iota(cells.begin(), cells.end(), std::uint8_t{0});
-    for (int k = 0; k < SlotCount; ++k)
-        std::swap(cells[std::size_t(k)], cells[std::size_t(k) + rng.below(std::uint32_t(BoardCells - k))]);
-
-    std::fill(board, board + OfficerBoardSize, NoLink);
-    std::array<int, SlotCount> children{};
-    for (int k = 1; k < SlotCount; ++k) {
-        int parent = k - 1 - int(rng.below(std::uint32_t(std::min(k, 3))));
-        while (children[std::size_t(parent)] == MaxChildren)
-            ++parent;
-        board[k * BoardNodeSize + 0] = static_cast<std::uint8_t>(parent);
-        board[parent * BoardNodeSize + 3 + children[std::size_t(parent)]++] = static_cast<std::uint8_t>(k);
-        const int other = int(rng.below(std::uint32_t(k)));
-        if (other != parent && rng.chance(10))
-            board[k * BoardNodeSize + 1] = static_cast<std::uint8_t>(other);
-    }
-    for (int k = 0; k < SlotCount; ++k) {
-        board[k * BoardNodeSize + 6] = static_cast<std::uint8_t>(cells[std::size_t(k)] % GridColumns);
-        board[k * BoardNodeSize + 7] = static_cast<std::uint8_t>(cells[std::size_t(k)] / GridColumns);
-    }
-    if (oddLink) {
-        const int node = int(rng.below(SlotCount));
-        board[node * BoardNodeSize + 2] = static_cast<std::uint8_t>(rng.between(49, 254));
-    }
 }
 
 std::filesystem::path pathOf(const std::string& utf8)
@@ -227,11 +196,12 @@ SampleLayout WriteSampleArchive(const std::string& folder, const SampleOptions& 
             data.write(skills.data(), skills.size());
             written = std::int64_t(skills.size());
         } else if (k == BoardSubFile) {
+            SampleBoardMaker maker(options.seed * 0x9E3779B97F4A7C15ull ^ editionSalt(options.edition) ^ 0x424F415244ull);
             std::vector<std::uint8_t> chunk(std::min<std::size_t>(std::size_t(count), BoardsPerChunk) * OfficerBoardSize);
             for (std::int32_t first = 0; first < count;) {
                 const std::int32_t boards = std::min<std::int32_t>(count - first, std::int32_t(BoardsPerChunk));
                 for (std::int32_t i = 0; i < boards; ++i)
-                    fillBoard(chunk.data() + std::size_t(i) * OfficerBoardSize, rng, first + i == 0 || rng.chance(8));
+                    maker.fill(chunk.data() + std::size_t(i) * OfficerBoardSize, first + i);
                 data.write(chunk.data(), std::size_t(boards) * OfficerBoardSize);
                 first += boards;
             }

@@ -34,9 +34,10 @@ struct SampleLayout {
 
 // Writes a realistic archive pair of the edition into `folder` (created when missing):
 // 1572 index records; sub-files of assorted sizes, some with a stored size; the skill
-// table with its records out of officer order and gaps between them; the board table
-// with 49 nodes per officer in distinct cells wired into a tree; random filler
-// everywhere else. The same options always give the same bytes.
+// table with its records out of officer order and gaps between them, every id named but
+// one; the board table with each officer's 49 nodes grown into a tree (SampleBoards.h),
+// the officers of PlantedFaults carrying one fault each; random filler everywhere else.
+// The same options always give the same bytes.
 // Throws std::invalid_argument for a count outside 1..MaxOfficers, std::runtime_error
 // when a file cannot be written.
 SampleLayout WriteSampleArchive(const std::string& folder, const SampleOptions& options);

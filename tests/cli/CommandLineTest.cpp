@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -447,6 +449,39 @@ TEST_F(CommandLineTest, CheckFindsEachFaultOnBoardsBuiltToHaveIt)
     const ToolRun broken = RunTool({"check", folder});
     EXPECT_EQ(broken.status, 2);
     EXPECT_TRUE(broken.err.starts_with("错误：")) << broken.err;
+}
+
+// The sample as make-sample-archive writes it: check finds the faults its --help lists,
+// officer by officer, and nothing on any other board.
+TEST_F(CommandLineTest, CheckFindsExactlyTheSamplesPlantedFaults)
+{
+    const std::string folder = sampleFolder("planted", Edition::Japanese, 41, 7);
+    const ToolRun json = RunTool({"check", folder, "--json"});
+    EXPECT_EQ(json.status, 1);
+    const nlohmann::json report = nlohmann::json::parse(json.out);
+    std::multiset<std::pair<int, std::string>> found;
+    for (const nlohmann::json& finding : report["findings"])
+        found.emplace(finding["officer"].get<int>(), finding["kind"].get<std::string>());
+    const std::multiset<std::pair<int, std::string>> expected{
+        {2, "skill-id-out-of-range"},
+        {3, "requirement-without-unlock"},
+        {4, "unlock-without-requirement"},
+        {5, "self-link"},
+        {6, "stray-link-value"},
+        {7, "link-to-undrawn-slot"}, {7, "off-grid"},
+        {8, "shared-cell"}, {8, "shared-cell"},
+        {9, "off-grid"},
+        {10, "unreachable"}, {10, "unreachable"},
+    };
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(report["officersChecked"], 41);
+    EXPECT_EQ(report["officersWithFindings"], 9);
+
+    for (const char* clean : {"0-1", "11-40"}) {
+        const ToolRun run = RunTool({"check", folder, "--officers", clean});
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_TRUE(run.out.ends_with("名武将的技能盘，没有发现可疑之处。\n")) << run.out;
+    }
 }
 
 TEST_F(CommandLineTest, HelpIsInChineseWithTheExitStatuses)
