@@ -101,7 +101,12 @@ void ApplyAndWrite(EditSession& session, const ChangeList& list)
     if (!command)
         return;
     const std::string dataPath = session.state().DataPath;
-    const std::optional<JournaledSaveInfo> before = LastSave(dataPath);
+    std::optional<JournaledSaveInfo> before;
+    try {
+        before = LastSave(dataPath);
+    } catch (const ArchiveError& error) {
+        throw ArchiveError(error.what() + messages::ArchiveUntouched());
+    }
     command->redo();
     try {
         // One change, one save: both tables in one journal record when both change.
