@@ -43,15 +43,22 @@ std::string mismatchOf(const std::string& dataPath, const std::string& journalPa
 // an unfinished save, or an undo already marked, needs no mark: it is found as it is.
 void takeBack(const std::string& dataPath, JournalFile& journal, const LoadedSave& save)
 {
-    if (save.entry.complete && !save.entry.undoing) {
+    const bool undoing = save.entry.complete;
+    if (undoing && !save.entry.undoing) {
         journal.writeAll(save.entry.end, EncodeUndo(save.entry.header.sequence));
         journal.flush();
     }
-    ResetDataFileAttributes(dataPath);
-    ArchiveFile data(dataPath, FileMode::ReadWrite, FileRole::Data);
-    WriteOldBytes(data, save);
-    data.flush();
-    data.close();
+    try {
+        ResetDataFileAttributes(dataPath);
+        ArchiveFile data(dataPath, FileMode::ReadWrite, FileRole::Data);
+        WriteOldBytes(data, save);
+        data.flush();
+        data.close();
+    } catch (const ArchiveError& error) {
+        if (!undoing)
+            throw;
+        throw ArchiveError(std::string(error.what()) + messages::UndoLeftUnfinished(journal.path()));
+    }
     const bool empty = save.entry.start <= JournalHeaderSize;
     if (!empty) {
         journal.truncate(save.entry.start);
