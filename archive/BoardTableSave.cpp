@@ -5,6 +5,7 @@
 #include "archive/ArchiveError.h"
 #include "archive/BoardTable.h"
 #include "archive/JournaledSave.h"
+#include "archive/SavePlans.h"
 
 namespace quorlane {
 
@@ -21,7 +22,7 @@ bool tableInside(std::int32_t start, std::int32_t count, std::uint64_t length)
 } // namespace
 
 // The table is read as it is now (for the journal) and written whole in one write.
-void SaveFile_UI(const ArchiveState& state)
+SavePlan BoardTablePlan(const ArchiveState& state)
 {
     if (state.OfficerCount <= 0 || state.BoardRecords.size() != std::size_t(state.OfficerCount))
         throw ArchiveError(messages::NoBoards());
@@ -41,7 +42,12 @@ void SaveFile_UI(const ArchiveState& state)
         data.readExact(table.offset, table.current);
         return pieces;
     };
-    JournaledSave(state.DataPath, SaveKind::BoardTable, plan);
+    return plan;
+}
+
+void SaveFile_UI(const ArchiveState& state)
+{
+    JournaledSave(state.DataPath, SaveKind::BoardTable, BoardTablePlan(state));
 }
 
 } // namespace quorlane

@@ -165,6 +165,17 @@ JournalScan ScanJournal(JournalFile& journal)
             scan.soundEnd = at;
             continue;
         }
+        if (IsUndoMagic(bytes.data())) {
+            const std::optional<std::uint64_t> sequence = DecodeUndo(std::span<const std::uint8_t, UndoRecordSize>(bytes.data(), UndoRecordSize));
+            if (!sequence || scan.entries.empty() || !scan.entries.back().complete
+                || scan.entries.back().header.sequence != *sequence)
+                break;
+            // The undo of the newest save began: nothing is written after it.
+            scan.entries.back().undoing = true;
+            scan.entries.back().end = at + UndoRecordSize;
+            scan.soundEnd = at + UndoRecordSize;
+            break;
+        }
         if (have < SaveHeaderSize)
             break;
         const std::optional<SaveHeader> save = DecodeSaveHeader(bytes);
@@ -178,7 +189,10 @@ JournalScan ScanJournal(JournalFile& journal)
         at += size;
         scan.soundEnd = at;
     }
-    if (!scan.entries.empty() && !scan.entries.back().complete) {
+    if (!scan.entries.empty() && scan.entries.back().undoing) {
+        scan.unfinished = LoadSave(journal, scan.entries.back());
+        scan.undoDamaged = !scan.unfinished;
+    } else if (!scan.entries.empty() && !scan.entries.back().complete) {
         scan.unfinished = LoadSave(journal, scan.entries.back());
         if (!scan.unfinished) {
             // Torn while it was written: the data file was not touched by it.

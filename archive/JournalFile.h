@@ -45,8 +45,9 @@ struct JournalEntry {
     SaveHeader header;
     std::uint64_t start = 0;      // its save record
     std::uint64_t recordEnd = 0;  // the end of the save record
-    std::uint64_t end = 0;        // the end of its completion record, or recordEnd
+    std::uint64_t end = 0;        // the end of its completion (or undo) record, or recordEnd
     bool complete = false;
+    bool undoing = false;         // completed, and an undo of it began (an undo record follows)
 };
 
 // A save record read whole and found sound, with its ranges and old bytes.
@@ -64,12 +65,17 @@ struct JournalScan {
     std::uint64_t fileSize = 0;
     bool headerSound = false;
     std::uint64_t soundEnd = 0;          // the end of the last sound record (0: no sound header)
-    std::vector<JournalEntry> entries;   // oldest first; only the last may be incomplete
-    std::optional<LoadedSave> unfinished;  // the last entry, read whole, when incomplete
+    std::vector<JournalEntry> entries;   // oldest first; only the last may be incomplete or undoing
+    // The last entry, read whole, when incomplete or undoing: what is to be taken back
+    // before anything else is done.
+    std::optional<LoadedSave> unfinished;
+    // The last entry is undoing but its save record no longer holds together: the undo
+    // cannot be finished.
+    bool undoDamaged = false;
 };
 
-// Reads the headers of every record, and the whole of an incomplete last one: one that
-// does not hold together is torn and is left out.
+// Reads the headers of every record, and the whole of an incomplete or undoing last one:
+// an incomplete one that does not hold together is torn and is left out.
 JournalScan ScanJournal(JournalFile& journal);
 
 // Reads a save record whole; nullopt when it does not hold together.

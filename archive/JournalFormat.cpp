@@ -12,6 +12,7 @@ namespace {
 constexpr std::uint8_t FileMagic[8] = {'Q', 'L', 'J', 'O', 'U', 'R', 'N', 'L'};
 constexpr std::uint8_t SaveMagic[4] = {'S', 'A', 'V', 'E'};
 constexpr std::uint8_t DoneMagic[4] = {'D', 'O', 'N', 'E'};
+constexpr std::uint8_t UndoMagic[4] = {'U', 'N', 'D', 'O'};
 
 void put32(std::uint8_t* p, std::uint32_t value)
 {
@@ -92,7 +93,8 @@ std::optional<SaveHeader> DecodeSaveHeader(std::span<const std::uint8_t, SaveHea
     if (!IsSaveMagic(p) || get64(p + 56) != fingerprintOf(p, 56) || get32(p + 36) != 0 || get64(p + 48) != 0)
         return std::nullopt;
     const std::uint32_t kind = get32(p + 4);
-    if (kind != static_cast<std::uint32_t>(SaveKind::SkillRecords) && kind != static_cast<std::uint32_t>(SaveKind::BoardTable))
+    if (kind != static_cast<std::uint32_t>(SaveKind::SkillRecords) && kind != static_cast<std::uint32_t>(SaveKind::BoardTable)
+        && kind != static_cast<std::uint32_t>(SaveKind::SkillRecordsAndBoardTable))
         return std::nullopt;
     SaveHeader header;
     header.kind = static_cast<SaveKind>(kind);
@@ -142,21 +144,45 @@ bool SaveRecordSealed(std::span<const std::uint8_t> record)
     return get64(record.data() + record.size() - SaveTrailerSize) == fingerprintOf(record.data(), sealedLength(record.data()));
 }
 
-std::array<std::uint8_t, DoneRecordSize> EncodeDone(std::uint64_t sequence)
+namespace {
+
+// A completion or undo record: its magic, 0, the save's number and a fingerprint.
+std::array<std::uint8_t, DoneRecordSize> markRecord(const std::uint8_t* magic, std::uint64_t sequence)
 {
     std::array<std::uint8_t, DoneRecordSize> bytes{};
-    std::memcpy(bytes.data(), DoneMagic, 4);
+    std::memcpy(bytes.data(), magic, 4);
     put64(bytes.data() + 8, sequence);
     put64(bytes.data() + 16, fingerprintOf(bytes.data(), 16));
     return bytes;
 }
 
-std::optional<std::uint64_t> DecodeDone(std::span<const std::uint8_t, DoneRecordSize> bytes)
+std::optional<std::uint64_t> markSequence(const std::uint8_t* magic, const std::uint8_t* p)
 {
-    const std::uint8_t* p = bytes.data();
-    if (!IsDoneMagic(p) || get32(p + 4) != 0 || get64(p + 16) != fingerprintOf(p, 16))
+    if (std::memcmp(p, magic, 4) != 0 || get32(p + 4) != 0 || get64(p + 16) != fingerprintOf(p, 16))
         return std::nullopt;
     return get64(p + 8);
+}
+
+} // namespace
+
+std::array<std::uint8_t, DoneRecordSize> EncodeDone(std::uint64_t sequence)
+{
+    return markRecord(DoneMagic, sequence);
+}
+
+std::optional<std::uint64_t> DecodeDone(std::span<const std::uint8_t, DoneRecordSize> bytes)
+{
+    return markSequence(DoneMagic, bytes.data());
+}
+
+std::array<std::uint8_t, UndoRecordSize> EncodeUndo(std::uint64_t sequence)
+{
+    return markRecord(UndoMagic, sequence);
+}
+
+std::optional<std::uint64_t> DecodeUndo(std::span<const std::uint8_t, UndoRecordSize> bytes)
+{
+    return markSequence(UndoMagic, bytes.data());
 }
 
 bool IsSaveMagic(const std::uint8_t* bytes)
@@ -167,6 +193,11 @@ bool IsSaveMagic(const std::uint8_t* bytes)
 bool IsDoneMagic(const std::uint8_t* bytes)
 {
     return std::memcmp(bytes, DoneMagic, 4) == 0;
+}
+
+bool IsUndoMagic(const std::uint8_t* bytes)
+{
+    return std::memcmp(bytes, UndoMagic, 4) == 0;
 }
 
 } // namespace quorlane

@@ -18,7 +18,8 @@
 //
 // Save record ("SAVE"), 64 + 32 x ranges + old bytes + 8 bytes:
 //   0  4  magic "SAVE"
-//   4  4  what was saved: 1 the skill records, 2 the board table
+//   4  4  what was saved: 1 the skill records, 2 the board table, 3 both in one save
+//         (its ranges those of the records and of the table together)
 //   8  8  sequence number, higher than every record's before it
 //  16  8  when the save began, seconds since 1970-01-01 UTC (signed)
 //  24  8  the data file's size
@@ -41,6 +42,19 @@
 //   8  8  the sequence number of that save
 //  16  8  fingerprint of bytes 0..15
 //
+// Undo record ("UNDO"), 24 bytes, right after the completion record of the newest save,
+// written and flushed before an undo of that save writes the data file:
+//   0  4  magic "UNDO"
+//   4  4  0
+//   8  8  the sequence number of that save
+//  16  8  fingerprint of bytes 0..15
+// Once the data file holds the save's old bytes again and is flushed, the save, its
+// completion and this record leave the journal together (it is cut short before the save
+// record, or removed when nothing is left). Found at open, or by any save or undo, the
+// undo is unfinished: each range holds the save's bytes or its old bytes, and the undo is
+// finished by putting the old bytes back, as for an unfinished save. Nothing follows it.
+// A journal without one reads as it always did.
+//
 // Reading stops at the first record that is not whole and sound, or that does not follow
 // the one before (a save record with a number not above the last one's, a completion
 // record of another save): a journal torn by a crash is read up to the tear, and what
@@ -59,13 +73,14 @@
 
 namespace quorlane {
 
-enum class SaveKind : std::uint32_t { SkillRecords = 1, BoardTable = 2 };
+enum class SaveKind : std::uint32_t { SkillRecords = 1, BoardTable = 2, SkillRecordsAndBoardTable = 3 };
 
 inline constexpr std::size_t JournalHeaderSize = 24;
 inline constexpr std::size_t SaveHeaderSize = 64;
 inline constexpr std::size_t JournalRangeSize = 32;
 inline constexpr std::size_t SaveTrailerSize = 8;
 inline constexpr std::size_t DoneRecordSize = 24;
+inline constexpr std::size_t UndoRecordSize = 24;
 inline constexpr std::uint32_t JournalVersion = 1;
 // No range crosses a multiple of this in the data file.
 inline constexpr std::uint64_t JournalSectorSize = 512;
@@ -108,8 +123,13 @@ std::array<std::uint8_t, DoneRecordSize> EncodeDone(std::uint64_t sequence);
 // The sequence number of a sound completion record.
 std::optional<std::uint64_t> DecodeDone(std::span<const std::uint8_t, DoneRecordSize> bytes);
 
-// Whether these 4 bytes begin a save record or a completion record.
+std::array<std::uint8_t, UndoRecordSize> EncodeUndo(std::uint64_t sequence);
+// The sequence number of the save a sound undo record takes back.
+std::optional<std::uint64_t> DecodeUndo(std::span<const std::uint8_t, UndoRecordSize> bytes);
+
+// Whether these 4 bytes begin a save record, a completion record or an undo record.
 bool IsSaveMagic(const std::uint8_t* bytes);
 bool IsDoneMagic(const std::uint8_t* bytes);
+bool IsUndoMagic(const std::uint8_t* bytes);
 
 } // namespace quorlane

@@ -90,4 +90,15 @@ std::string JournalDamaged(const std::string& journalPath)
     return journalLabel(journalPath) + "中上次保存的记录已损坏，无法撤销。没有写入任何数据。";
 }
 
+std::string UndoLeftUnfinished(const std::string& journalPath)
+{
+    return "撤销没有完成：" + journalLabel(journalPath) + "记着这次撤销，重新打开存档或再次撤销时会把它做完。";
+}
+
+std::string UndoRecordDamaged(const std::string& journalPath, const std::string& dataPath)
+{
+    return journalLabel(journalPath) + "中有一次没有完成的撤销保存，但它所依据的记录已损坏，无法完成这次撤销。没有写入任何数据。"
+        + dataLabelOf(dataPath) + "可能只恢复了一部分；请把两个文件一起复制保存。";
+}
+
 } // namespace quorlane::messages

@@ -32,5 +32,9 @@ std::string UndoBytesMismatch(const std::string& dataPath, std::uint64_t offset)
 std::string NothingToUndo(const std::string& dataPath);
 std::string JournalChanged(const std::string& journalPath);
 std::string JournalDamaged(const std::string& journalPath);
+// Said after a failure of an undo that may have written part of the data file.
+std::string UndoLeftUnfinished(const std::string& journalPath);
+// The record of a save whose undo did not finish no longer holds together.
+std::string UndoRecordDamaged(const std::string& journalPath, const std::string& dataPath);
 
 } // namespace quorlane::messages

@@ -144,9 +144,12 @@ void JournaledSave(const std::string& dataPath, SaveKind kind, const SavePlan& p
         journal = JournalFile::openIfPresent(journalPath, FileMode::ReadWrite);
         if (journal)
             scan = ScanJournal(*journal);
+        if (scan.undoDamaged)
+            throw ArchiveError(messages::UndoRecordDamaged(journalPath, dataPath));
         if (scan.unfinished) {
-            // An earlier save of this archive failed half-way: the archive goes back to
-            // where it was before it, then this save starts from there.
+            // An earlier save of this archive failed half-way, or the undo of one did:
+            // the archive goes back to where it was before that save, then this save
+            // starts from there.
             const LoadedSave& unfinished = *scan.unfinished;
             if (unfinished.entry.header.dataSize != length)
                 throw ArchiveError(messages::JournalSizeMismatch(journalPath, dataPath, unfinished.entry.header.dataSize, length));

@@ -56,8 +56,8 @@ struct SavePlan {
 };
 
 // A save through the journal: makes the data file writable and opens it; opens the
-// journal, where an unfinished save left by an earlier failure is first taken back (and
-// refused when it does not match the data file); records every range that changes with
+// journal, where an unfinished save left by an earlier failure is first taken back, and
+// an unfinished undo finished (refused when it does not match the data file); records every range that changes with
 // the bytes it holds now, flushes the journal; writes each piece in one write, flushes
 // and closes the data file; marks the save complete (a mark the next save's flush, or the
 // system, takes to the disk: lost in a crash, it makes the save look unfinished, and

@@ -12,12 +12,12 @@ namespace {
 
 JournaledSaveInfo infoOf(const JournalEntry& entry)
 {
-    return {entry.header.kind, entry.header.sequence, entry.header.time, entry.header.oldLength, entry.complete};
+    return {entry.header.kind, entry.header.sequence, entry.header.time, entry.header.oldLength, entry.complete, entry.undoing};
 }
 
 // The message that refuses `save` against the data file as it is now; empty when it
-// matches. An unfinished save may have left old bytes, new bytes or both; a completed
-// one must have left its new bytes everywhere.
+// matches. An unfinished save, or an unfinished undo, may have left old bytes, new bytes
+// or both; a completed one must have left its new bytes everywhere.
 std::string mismatchOf(const std::string& dataPath, const std::string& journalPath, const LoadedSave& save, bool undoing)
 {
     ArchiveFile data(dataPath, FileMode::Read, FileRole::Data);
@@ -27,7 +27,8 @@ std::string mismatchOf(const std::string& dataPath, const std::string& journalPa
     if (length != recorded) {
         problem = undoing ? messages::UndoSizeMismatch(dataPath, recorded, length)
                           : messages::JournalSizeMismatch(journalPath, dataPath, recorded, length);
-    } else if (const std::optional<std::uint64_t> foreign = FirstForeignRange(data, save, !save.entry.complete)) {
+    } else if (const std::optional<std::uint64_t> foreign
+               = FirstForeignRange(data, save, !save.entry.complete || save.entry.undoing)) {
         problem = undoing ? messages::UndoBytesMismatch(dataPath, *foreign)
                           : messages::JournalBytesMismatch(journalPath, dataPath, *foreign);
     }
@@ -36,14 +37,28 @@ std::string mismatchOf(const std::string& dataPath, const std::string& journalPa
 }
 
 // Writes the save's old bytes back into the data file, then drops the save (and what
-// follows it) from the journal; removes the journal when no save is left in it.
+// follows it) from the journal; removes the journal when no save is left in it. A
+// completed save is first marked as being undone (flushed), so that an undo cut off
+// while it writes the data file is found and finished, never mistaken for foreign bytes;
+// an unfinished save, or an undo already marked, needs no mark: it is found as it is.
 void takeBack(const std::string& dataPath, JournalFile& journal, const LoadedSave& save)
 {
-    ResetDataFileAttributes(dataPath);
-    ArchiveFile data(dataPath, FileMode::ReadWrite, FileRole::Data);
-    WriteOldBytes(data, save);
-    data.flush();
-    data.close();
+    const bool undoing = save.entry.complete;
+    if (undoing && !save.entry.undoing) {
+        journal.writeAll(save.entry.end, EncodeUndo(save.entry.header.sequence));
+        journal.flush();
+    }
+    try {
+        ResetDataFileAttributes(dataPath);
+        ArchiveFile data(dataPath, FileMode::ReadWrite, FileRole::Data);
+        WriteOldBytes(data, save);
+        data.flush();
+        data.close();
+    } catch (const ArchiveError& error) {
+        if (!undoing)
+            throw;
+        throw ArchiveError(std::string(error.what()) + messages::UndoLeftUnfinished(journal.path()));
+    }
     const bool empty = save.entry.start <= JournalHeaderSize;
     if (!empty) {
         journal.truncate(save.entry.start);
@@ -71,10 +86,14 @@ JournalReport InspectJournal(const std::string& dataPath)
     journal->close();
     report.state = JournalState::Clean;
     for (const JournalEntry& entry : scan.entries) {
-        if (entry.complete)
+        if (entry.complete && !entry.undoing)
             report.saves.push_back(infoOf(entry));
     }
-    if (scan.unfinished) {
+    if (scan.undoDamaged) {
+        report.unfinished = infoOf(scan.entries.back());
+        report.problem = messages::UndoRecordDamaged(journal->path(), dataPath);
+        report.state = JournalState::Mismatch;
+    } else if (scan.unfinished) {
         report.unfinished = infoOf(scan.unfinished->entry);
         report.problem = mismatchOf(dataPath, journal->path(), *scan.unfinished, false);
         report.state = report.problem.empty() ? JournalState::Unfinished : JournalState::Mismatch;
@@ -88,6 +107,8 @@ void RecoverUnfinishedSave(const std::string& dataPath)
     if (!journal)
         return;
     const JournalScan scan = ScanJournal(*journal);
+    if (scan.undoDamaged)
+        throw ArchiveError(messages::UndoRecordDamaged(journal->path(), dataPath));
     if (!scan.unfinished) {
         journal->close();
         return;
@@ -120,12 +141,16 @@ void UndoLastSave(const std::string& dataPath, std::uint64_t sequence)
         throw ArchiveError(messages::NothingToUndo(dataPath));
     if (scan.entries.back().header.sequence != sequence)
         throw ArchiveError(messages::JournalChanged(journal->path()));
+    if (scan.undoDamaged)
+        throw ArchiveError(messages::UndoRecordDamaged(journal->path(), dataPath));
+    // An unfinished save, or an undo of this save cut off before, is finished as the
+    // next open would: its ranges may hold old bytes already.
     std::optional<LoadedSave> save = scan.unfinished;
     if (!save)
         save = LoadSave(*journal, scan.entries.back());
     if (!save)
         throw ArchiveError(messages::JournalDamaged(journal->path()));
-    const std::string problem = mismatchOf(dataPath, journal->path(), *save, true);
+    const std::string problem = mismatchOf(dataPath, journal->path(), *save, !scan.unfinished);
     if (!problem.empty())
         throw ArchiveError(problem);
     takeBack(dataPath, *journal, *save);

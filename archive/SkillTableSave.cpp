@@ -9,6 +9,7 @@
 #include "archive/JournaledSave.h"
 #include "archive/Prefetch.h"
 #include "archive/RecordGathering.h"
+#include "archive/SavePlans.h"
 #include "archive/SkillTable.h"
 
 namespace quorlane {
@@ -117,7 +118,7 @@ Layout layoutOf(const ArchiveState& state)
 // Each piece is read, the records are laid over its bytes in officer order (of two
 // records sharing bytes the higher officer index wins, as writing them one by one would
 // leave it) and the piece goes back in one write.
-void SaveOfficerSkills(const ArchiveState& state)
+SavePlan SkillRecordsPlan(const ArchiveState& state)
 {
     if (!hasSkillTable(state))
         throw ArchiveError(messages::NoSkillTable());
@@ -159,7 +160,12 @@ void SaveOfficerSkills(const ArchiveState& state)
             piece.replacement = piece.image;
         return pieces;
     };
-    JournaledSave(state.DataPath, SaveKind::SkillRecords, plan);
+    return plan;
+}
+
+void SaveOfficerSkills(const ArchiveState& state)
+{
+    JournaledSave(state.DataPath, SaveKind::SkillRecords, SkillRecordsPlan(state));
 }
 
 } // namespace quorlane

@@ -102,7 +102,13 @@ int ApplyAndSave(EditSession& session, const ChangeList& set, bool dryRun, bool 
         FinishStandardOutput();
         return ExitDone;
     }
-    ApplyAndWrite(session, set);
+    try {
+        ApplyAndWrite(session, set);
+    } catch (const ArchiveLeftChanged& error) {
+        FinishStandardOutput();
+        PrintErrorLine("错误：" + std::string(error.what()));
+        return ExitPartlyWritten;
+    }
     PrintLine("已应用 " + counts + (conflicts.empty() ? "" : "，其中 " + std::to_string(conflicts.size()) + " 项冲突按新值写入")
               + "，已写入 " + state.DataPath + "。");
     FinishStandardOutput();

@@ -8,7 +8,8 @@ namespace quorlane::cli {
 enum ExitStatus : int {
     ExitDone = 0,      // done; check: nothing suspect
     ExitFindings = 1,  // check: suspect boards reported; apply: conflicts, nothing written
-    ExitFailed = 2,    // an error: arguments, an archive or a file refused, a failed write
+    ExitFailed = 2,    // an error: arguments, an archive or a file refused, a failed write; the archive as it was
+    ExitPartlyWritten = 3,  // a failed write that could not be taken back at once: the journal puts it back
 };
 
 struct DumpOptions {

@@ -1,8 +1,9 @@
-// The archive fuzz target. Each input is split into an index file and a data file (see
-// FuzzInput.h), which live in memory; then, as the editor does:
-//   OpenArchive (LoadSkillTable, LoadOfficerSkills), SaveOfficerSkills unchanged and
-//   again with every record changed, LocateBoardTable, LoadBoards, SaveFile_UI unchanged
-//   and again with every board changed.
+// The archive fuzz targets' oracle. Each input is split into an index file and a data
+// file (see FuzzInput.h), which live in memory; then, as the editor does:
+//   OpenArchive (LoadSkillTable, LoadOfficerSkills), LocateBoardTable, LoadBoards;
+// and, in the saving target, SaveOfficerSkills unchanged and again with every record
+// changed, SaveFile_UI unchanged and again with every board changed, and SaveArchiveTables
+// with both changed once more.
 // Every step must agree with ReferenceArchive.h on whether the files are usable and on
 // what they hold. ArchiveError is the only exception allowed, and a refusing step leaves
 // the state as it was. A save keeps the data file's size, writes nothing outside the span
@@ -10,10 +11,11 @@
 // records change), leaves exactly what writing the records one by one in officer order
 // would, and leaves its journal beside the data file with no unfinished save. The save
 // journal is checked too: a save that changed something is undone (UndoLastSave) back
-// to the bytes before it and done again; a save whose Nth call fails (N taken from the
-// input) is then taken back as the next open does it, and leaves the data file exactly
-// as before or as after. The index file is never opened for writing and every file is
-// closed after each step.
+// to the bytes before it and done again; its undo with its Nth call failing (N taken
+// from the input) is then finished as the next open does it (or asked again), back to
+// the bytes before the save; a save whose Nth call fails is then taken back as the next
+// open does it, and leaves the data file exactly as before or as after. The index file is
+// never opened for writing and every file is closed after each step.
 // Any broken promise aborts with a line saying which.
 #include <algorithm>
 #include <cstdint>
@@ -25,7 +27,10 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/ArchiveFuzzer.h"
+
 #include "archive/ArchiveError.h"
+#include "archive/ArchiveTablesSave.h"
 #include "archive/BoardTable.h"
 #include "archive/SaveJournal.h"
 #include "archive/SkillTable.h"
@@ -145,6 +150,53 @@ public:
         require(data() == after, "a save after an undo writes the same");
     }
 
+    // The undo of the save that just ran (from `before` to `after`), with its call number
+    // `pick` (modulo its calls) failing, as a process killed there leaves it: the next
+    // open finishes it, or else it has not begun and the undo asked again succeeds; the
+    // data file is as before the save. Then the save is done again.
+    void undoCutOff(const std::function<void()>& operation, const Bytes& before, const Bytes& after, std::size_t pick)
+    {
+        const std::optional<JournaledSaveInfo> last = LastSave(DataPath);
+        require(last.has_value() && last->complete && !last->undoing, "a save that changed the data file is in the journal");
+        const Bytes journal = memory_.bytes(JournalPath);
+        const auto undo = [&] { UndoLastSave(DataPath, last->sequence); };
+        testing::FaultyFileAccess counting(memory_);
+        SetFileAccess(&counting);
+        const bool done = step(undo);
+        SetFileAccess(&recorder_);
+        require(done && data() == before, "undoing the last save puts back the bytes before it");
+        const std::size_t calls = counting.calls().size();
+        memory_.put(DataPath, after);
+        memory_.put(JournalPath, journal);
+
+        testing::FaultyFileAccess failing(memory_);
+        const testing::FileCall call = counting.calls()[pick % calls];
+        int nth = 0;
+        for (std::size_t c = 0; c <= pick % calls; ++c)
+            nth += counting.calls()[c] == call ? 1 : 0;
+        failing.failOn(call, nth, std::errc::io_error);
+        SetFileAccess(&failing);
+        const bool failed = !step(undo);
+        SetFileAccess(&recorder_);
+        require(failed, "an undo whose call fails reports it");
+        require(data().size() == after.size(), "a failed undo keeps the data file's size");
+        const JournalReport report = InspectJournal(DataPath);
+        require(report.state != JournalState::Mismatch, "a failed undo's journal matches its data file");
+        if (report.state == JournalState::Unfinished) {
+            require(report.unfinished->undoing && report.unfinished->sequence == last->sequence,
+                    "an undo cut off is reported as the undo of that save");
+            require(step([] { RecoverUnfinishedSave(DataPath); }), "an unfinished undo can be finished");
+        } else if (data() != before) {
+            require(data() == after, "an undo not marked in the journal has not touched the data file");
+            const std::optional<JournaledSaveInfo> still = LastSave(DataPath);
+            require(still && still->sequence == last->sequence, "an undo that did not begin leaves the save in the journal");
+            require(step(undo), "an undo that did not begin can be asked again");
+        }
+        require(data() == before, "an undo cut off ends as before the save");
+        require(step(operation), "a save after an undo cut off succeeds");
+        require(data() == after, "a save after an undo cut off writes the same");
+    }
+
     // The save again from `before`, with its call number `pick` (modulo its calls) failing;
     // taken back as the next open does it, the data file is as before or as after.
     void failAndRecover(const std::function<void()>& operation, const Bytes& before, const Bytes& after, std::size_t pick)
@@ -223,7 +275,18 @@ void changeEveryBoard(ArchiveState& state)
                 state.BoardRecords[o].Nodes[k].NodeBytes[b] ^= std::uint8_t((o * 5 + k * 3 + b * 11) | 1);
 }
 
-void fuzzSkillTable(Run& run, ArchiveState& state, const Bytes& index)
+void allowRecords(Writable& writable, const ArchiveState& state)
+{
+    for (const OfficerLocator& locator : state.Locators)
+        writable.allow(locator.Offset, OfficerSkillsSize);
+}
+
+void allowBoards(Writable& writable, const ArchiveState& state)
+{
+    writable.allow(state.BoardTableStart, std::int64_t{state.OfficerCount} * OfficerBoardSize);
+}
+
+void fuzzSkillTable(Run& run, ArchiveState& state, const Bytes& index, bool saves)
 {
     const Bytes original = run.data();
     const std::optional<ReferenceSkillTable> expected = ReferenceLoad(index, original);
@@ -249,9 +312,10 @@ void fuzzSkillTable(Run& run, ArchiveState& state, const Bytes& index)
     }
     require(state.FirstRecordOffset == state.Locators.front().Offset, "FirstRecordOffset is officer 0's record");
 
+    if (!saves)
+        return;
     Writable records(original.size());
-    for (const OfficerLocator& locator : state.Locators)
-        records.allow(locator.Offset, OfficerSkillsSize);
+    allowRecords(records, state);
     const auto saveSkills = [&] { SaveOfficerSkills(state); };
     run.save(saveSkills, records, original);
     changeEveryRecord(state);
@@ -259,11 +323,14 @@ void fuzzSkillTable(Run& run, ArchiveState& state, const Bytes& index)
     run.save(saveSkills, records, changed);
     if (changed != original) {
         run.undoAndRedo(saveSkills, original, changed);
+        run.undoCutOff(saveSkills, original, changed, std::size_t(original.size() * 13 + original.front()));
         run.failAndRecover(saveSkills, original, changed, std::size_t(original.size() * 31 + original.back()));
     }
 }
 
-void fuzzBoardTable(Run& run, ArchiveState& state, const Bytes& index)
+// Loads the board table; with `saves`, saves it as fuzzSkillTable saves the records.
+// Whether the table was loaded.
+bool fuzzBoardTable(Run& run, ArchiveState& state, const Bytes& index, bool saves)
 {
     const ArchiveState before = state;
     const std::optional<std::int32_t> start = ReferenceSubFileStart(index, BoardTableSubFile);
@@ -271,7 +338,7 @@ void fuzzBoardTable(Run& run, ArchiveState& state, const Bytes& index)
     require(located == start.has_value(), located ? "locates only a sound index" : "refuses only an unsound index");
     if (!located) {
         require(state == before, "a refused location keeps the state");
-        return;
+        return false;
     }
     require(state.BoardTableStart == *start, "the board table starts at SubFileStart(17)");
 
@@ -282,13 +349,15 @@ void fuzzBoardTable(Run& run, ArchiveState& state, const Bytes& index)
             loaded ? "loads only a table inside the file" : "refuses only a table outside the file");
     if (!loaded) {
         require(state == locatedState, "a refused board load keeps the state");
-        return;
+        return false;
     }
     require(state.BoardRecords.size() == std::size_t(state.OfficerCount), "one board per officer");
     require(boardsWritten(current, state) == current, "each board holds the file's bytes");
 
+    if (!saves)
+        return true;
     Writable table(current.size());
-    table.allow(state.BoardTableStart, std::int64_t{state.OfficerCount} * OfficerBoardSize);
+    allowBoards(table, state);
     const auto saveBoards = [&] { SaveFile_UI(state); };
     run.save(saveBoards, table, current);
     changeEveryBoard(state);
@@ -296,26 +365,50 @@ void fuzzBoardTable(Run& run, ArchiveState& state, const Bytes& index)
     run.save(saveBoards, table, changed);
     if (changed != current) {
         run.undoAndRedo(saveBoards, current, changed);
+        run.undoCutOff(saveBoards, current, changed, std::size_t(current.size() * 7 + current.back()));
         run.failAndRecover(saveBoards, current, changed, std::size_t(current.size() * 17 + current.front()));
     }
+    return true;
+}
+
+// Both tables changed once more and saved in one save: what the skill save then the board
+// save would leave, one record in the journal, undone whole, cut off anywhere whole.
+void fuzzBothTables(Run& run, ArchiveState& state)
+{
+    const Bytes current = run.data();
+    Writable both(current.size());
+    allowRecords(both, state);
+    allowBoards(both, state);
+    const auto saveBoth = [&] { SaveArchiveTables(state); };
+    changeEveryRecord(state);
+    changeEveryBoard(state);
+    const Bytes changed = boardsWritten(skillsWritten(current, state), state);
+    const std::optional<JournaledSaveInfo> earlier = LastSave(DataPath);
+    run.save(saveBoth, both, changed);
+    if (changed == current)
+        return;
+    const std::optional<JournaledSaveInfo> last = LastSave(DataPath);
+    require(last && last->kind == SaveKind::SkillRecordsAndBoardTable && last->sequence == (earlier ? earlier->sequence : 0) + 1,
+            "a save of both tables is one save of both");
+    run.undoAndRedo(saveBoth, current, changed);
+    run.undoCutOff(saveBoth, current, changed, std::size_t(current.size() * 5 + current[current.size() / 2]));
+    run.failAndRecover(saveBoth, current, changed, std::size_t(current.size() * 11 + current.back()));
 }
 
 } // namespace
 
-} // namespace quorlane::fuzz
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+void FuzzArchive(std::span<const std::uint8_t> input, bool saves)
 {
-    using namespace quorlane;
-    const fuzz::ArchiveInput input = fuzz::SplitInput({bytes, size});
-    const fuzz::Bytes index(input.index.begin(), input.index.end());
-    const fuzz::Bytes data(input.data.begin(), input.data.end());
+    const ArchiveInput split = SplitInput(input);
+    const Bytes index(split.index.begin(), split.index.end());
+    const Bytes data(split.data.begin(), split.data.end());
 
-    fuzz::Run run(index, data);
+    Run run(index, data);
     ArchiveState state;
     state.sizeIndexEntries();
-    fuzz::fuzzSkillTable(run, state, index);
-    if (state.OfficerCount > 0)
-        fuzz::fuzzBoardTable(run, state, index);
-    return 0;
+    fuzzSkillTable(run, state, index, saves);
+    if (state.OfficerCount > 0 && fuzzBoardTable(run, state, index, saves) && saves)
+        fuzzBothTables(run, state);
 }
+
+} // namespace quorlane::fuzz

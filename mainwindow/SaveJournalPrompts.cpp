@@ -14,7 +14,12 @@ QString SaveTimeText(const JournaledSaveInfo& save)
 
 QString SaveKindText(const JournaledSaveInfo& save)
 {
-    return save.kind == SaveKind::BoardTable ? QStringLiteral("技能盘界面") : QStringLiteral("武将技能");
+    switch (save.kind) {
+    case SaveKind::BoardTable: return QStringLiteral("技能盘界面");
+    case SaveKind::SkillRecordsAndBoardTable: return QStringLiteral("武将技能和技能盘界面");
+    case SaveKind::SkillRecords: break;
+    }
+    return QStringLiteral("武将技能");
 }
 
 bool ResolveUnfinishedSave(QWidget* owner, const std::string& dataPath)

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "archive/ArchiveError.h"
+#include "archive/ArchiveTablesSave.h"
 #include "archive/BoardTable.h"
 #include "archive/SkillTable.h"
 #include "session/ChangeSetCommand.h"
@@ -84,6 +85,15 @@ void EditSession::saveBoards()
 {
     SaveFile_UI(state_);
     boardsModified_ = false;
+    notify(plainChange(SessionChange::Kind::BoardsSaved));
+}
+
+void EditSession::saveSkillsAndBoards()
+{
+    SaveArchiveTables(state_);
+    skillsModified_ = false;
+    boardsModified_ = false;
+    notify(plainChange(SessionChange::Kind::SkillsSaved));
     notify(plainChange(SessionChange::Kind::BoardsSaved));
 }
 

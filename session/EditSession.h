@@ -44,6 +44,10 @@ public:
     // still unsaved.
     void saveSkills();
     void saveBoards();
+    // SaveArchiveTables: both tables in one save, cut off anywhere taken back whole.
+    // Both are saved afterwards (SkillsSaved, then BoardsSaved); on ArchiveError both
+    // keep their edits, still unsaved.
+    void saveSkillsAndBoards();
 
     // Edits. Each makes a command for the archive as it is now and applies nothing: run
     // it with redo(). They throw ArchiveError for an officer, slot or range outside the

@@ -195,12 +195,13 @@ std::string OfficerRangeOutside(std::string_view text, std::int32_t count)
 
 std::string SaveRolledBack(const std::string& reason)
 {
-    return reason + "\n已写入的武将技能表已恢复原样，存档没有改变。";
+    return reason + "\n已写入的部分已按保存日志恢复原样，存档没有改变。";
 }
 
 std::string SaveNotRolledBack(const std::string& reason, const std::string& rollbackReason)
 {
-    return reason + "\n已写入的武将技能表也无法恢复原样：" + rollbackReason;
+    return reason + "\n已写入的部分也无法立即恢复原样：" + rollbackReason
+        + "\n存档可能只写入了一部分更改；保存日志记着写入前的内容，重新打开存档时可以恢复。";
 }
 
 } // namespace quorlane::toolkit_messages

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "archive/BoardTable.h"
+#include "archive/SaveJournal.h"
 #include "archive/SkillTable.h"
 #include "cli/RunTool.h"
 #include "core/SampleFixture.h"
@@ -140,6 +141,33 @@ TEST_F(CommandLineTest, TheDiffOfTwoArchivesAppliedToTheFirstGivesTheSecond)
     const ToolRun fromDump = RunTool({"diff", "--from", dir_.file("vanilla.json"), modded});
     ASSERT_EQ(fromDump.status, 0) << fromDump.err;
     EXPECT_EQ(fromDump.out, TextOfFile(dir_.file("changes.json")));
+}
+
+// A change set of slots and nodes is one save: one record in the journal, for both
+// tables. One that cannot be saved (no journal can be made beside the archive) leaves
+// both files byte for byte as they were, and says so.
+TEST_F(CommandLineTest, AChangeOfBothTablesIsOneSaveAndARefusedOneWritesNothing)
+{
+    const std::string vanilla = sampleFolder("vanilla");
+    const std::string modded = moddedCopy(vanilla, "modded");
+    ASSERT_EQ(RunTool({"diff", vanilla, modded, "-o", dir_.file("changes.json")}).status, 0);
+
+    const std::string fresh = copyOf(vanilla, "fresh");
+    const ToolRun run = RunTool({"apply", fresh, dir_.file("changes.json")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const JournalReport history = InspectJournal(dataOf(fresh));
+    EXPECT_EQ(history.state, JournalState::Clean);
+    ASSERT_EQ(history.saves.size(), 1u);
+    EXPECT_EQ(history.saves[0].kind, SaveKind::SkillRecordsAndBoardTable);
+    EXPECT_EQ(filesOf(fresh), filesOf(modded));
+
+    const std::string refused = copyOf(vanilla, "refused");
+    std::filesystem::create_directory(dataOf(refused) + ".journal");
+    const SampleFiles before = filesOf(refused);
+    const ToolRun failed = RunTool({"apply", refused, dir_.file("changes.json")});
+    EXPECT_EQ(failed.status, 2);
+    EXPECT_NE(failed.err.find("存档没有被改动。"), std::string::npos) << failed.err;
+    EXPECT_EQ(filesOf(refused), before);
 }
 
 TEST_F(CommandLineTest, AChangeSetOfOneEditionAppliesToTheOtherWhenTheOfficersMatch)

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "archive/ArchiveError.h"
+#include "archive/ArchiveTablesSave.h"
 #include "archive/BoardTable.h"
 #include "archive/SaveJournal.h"
 #include "archive/SkillTable.h"
@@ -100,6 +101,12 @@ const Operation Operations[] = {
      [](const SampleArchive&, ArchiveState& s) { SaveOfficerSkills(s); }},
     {"SaveFile_UI", true, [](const SampleArchive&, ArchiveState& s) { editBoards(s); },
      [](const SampleArchive&, ArchiveState& s) { SaveFile_UI(s); }},
+    {"SaveArchiveTables", true,
+     [](const SampleArchive&, ArchiveState& s) {
+         editSlots(s);
+         editBoards(s);
+     },
+     [](const SampleArchive&, ArchiveState& s) { SaveArchiveTables(s); }},
 };
 
 class FaultInjectionTest : public ::testing::TestWithParam<Operation> {

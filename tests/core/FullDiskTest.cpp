@@ -29,6 +29,7 @@
 #endif
 
 #include "archive/ArchiveError.h"
+#include "archive/ArchiveTablesSave.h"
 #include "archive/BoardTable.h"
 #include "archive/JournalFormat.h"
 #include "archive/SaveJournal.h"
@@ -146,7 +147,8 @@ TEST_F(FullDiskTest, SavesIntoASparseArchiveOnAFullDiskFailWithNoSpaceAndLoseNot
     fillTheDisk();
     const auto saveSkills = [&] { SaveOfficerSkills(state); };
     const auto saveBoards = [&] { SaveFile_UI(state); };
-    for (const auto& save : {std::function<void()>(saveSkills), std::function<void()>(saveBoards)}) {
+    const auto saveBoth = [&] { SaveArchiveTables(state); };
+    for (const auto& save : {std::function<void()>(saveSkills), std::function<void()>(saveBoards), std::function<void()>(saveBoth)}) {
         try {
             save();
             ADD_FAILURE() << "a save onto a full disk reported success";
@@ -155,9 +157,10 @@ TEST_F(FullDiskTest, SavesIntoASparseArchiveOnAFullDiskFailWithNoSpaceAndLoseNot
             EXPECT_TRUE(testing::NamesDataOrJournal(message, layout.dataPath)) << message;
             EXPECT_NE(message.find("磁盘空间不足"), std::string::npos) << message;
             // The journal goes first: without room for it the data file is not touched.
-            if (message.find(".journal") != std::string::npos)
+            if (message.find(".journal") != std::string::npos) {
                 EXPECT_NE(message.find("存档没有被改动"), std::string::npos) << message;
-            else
+                EXPECT_TRUE(testing::ReadWholeFile(layout.dataPath) == before) << "said untouched, but changed";
+            } else
                 EXPECT_NE(message.find("文件可能只保存了一部分"), std::string::npos) << message;
         }
         EXPECT_TRUE(state == edited);

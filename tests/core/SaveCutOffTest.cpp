@@ -4,18 +4,25 @@
 // at and an unfinished save taken back. The data file must be byte for byte as before
 // the save or as after it, and an unfinished save must always be taken back to before.
 // With one earlier save in the journal (appended to) and with ten (the journal is
-// rewritten to keep within its bounds).
+// rewritten to keep within its bounds); of the skill table, the board table and both in
+// one save. The same for the undo of the last save and for the taking back of an
+// unfinished save: killed before any call, the next open (or the undo asked again)
+// finishes it, never refused.
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
 
 #include <csignal>
+#include <filesystem>
+#include <optional>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "archive/ArchiveTablesSave.h"
+#include "archive/ArchiveError.h"
 #include "archive/BoardTable.h"
 #include "archive/SaveJournal.h"
 #include "archive/SkillTable.h"
@@ -29,10 +36,12 @@ using testing::Bytes;
 using testing::SampleArchive;
 using sample::SampleOptions;
 
+enum class Tables { Skills, Boards, Both };
+
 struct CutOffCase {
     const char* name;
     int earlierSaves;
-    bool boards;
+    Tables tables;
 };
 
 void PrintTo(const CutOffCase& c, std::ostream* out)
@@ -42,15 +51,76 @@ void PrintTo(const CutOffCase& c, std::ostream* out)
 
 class SaveCutOffTest : public ::testing::TestWithParam<CutOffCase> {};
 
-void editRound(ArchiveState& state, int round, bool boards)
+void editRound(ArchiveState& state, int round, Tables tables)
 {
-    if (boards) {
+    if (tables != Tables::Skills) {
         for (std::size_t i = 0; i < state.BoardRecords.size(); i += 2)
             state.BoardRecords[i].Nodes[std::size_t(round % 49)].NodeBytes[std::size_t(round % 8)] ^= std::uint8_t(round | 1);
-    } else {
+    }
+    if (tables != Tables::Boards) {
         for (std::size_t k = 0; k < state.SkillRecords.size(); k += 2)
             state.SkillRecords[k].Slots[std::size_t(round % 49)] ^= std::uint8_t(round | 1);
     }
+}
+
+void saveTables(const ArchiveState& state, Tables tables)
+{
+    switch (tables) {
+    case Tables::Skills: SaveOfficerSkills(state); break;
+    case Tables::Boards: SaveFile_UI(state); break;
+    case Tables::Both: SaveArchiveTables(state); break;
+    }
+}
+
+// Runs `operation` in a child process that kills itself just before its nth call to the
+// disk; true when it was killed, false when it ran to its end (n past its last call).
+bool killedBeforeCall(int n, const std::function<void()>& operation)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        ADD_FAILURE() << "fork failed";
+    if (child == 0) {
+        testing::FaultyFileAccess dying;
+        dying.beforeCall(n, [] { ::raise(SIGKILL); });
+        SetFileAccess(&dying);
+        try {
+            operation();
+        } catch (...) {
+            ::_exit(3);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        ADD_FAILURE() << "waitpid failed";
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        return true;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the operation failed in the child: " << status;
+    return false;
+}
+
+int callsOf(const std::function<void()>& operation)
+{
+    testing::FaultyFileAccess counting;
+    const testing::ScopedFileAccess installed(counting);
+    operation();
+    return int(counting.calls().size());
+}
+
+// A file put back as it was, or removed when there was none.
+void putBack(const std::string& path, const std::optional<Bytes>& bytes)
+{
+    if (bytes)
+        testing::WriteWholeFile(path, *bytes);
+    else
+        std::filesystem::remove(path);
+}
+
+std::optional<Bytes> readIfPresent(const std::string& path)
+{
+    if (!std::filesystem::exists(path))
+        return std::nullopt;
+    return testing::ReadWholeFile(path);
 }
 
 TEST_P(SaveCutOffTest, ASaveKilledBeforeAnyCallIsTakenBackAtTheNextOpen)
@@ -62,63 +132,34 @@ TEST_P(SaveCutOffTest, ASaveKilledBeforeAnyCallIsTakenBackAtTheNextOpen)
     ArchiveState state = archive.open();
     LocateBoardTable(state);
     LoadBoards(state);
-    const auto save = [&] {
-        if (c.boards)
-            SaveFile_UI(state);
-        else
-            SaveOfficerSkills(state);
-    };
+    const auto save = [&] { saveTables(state, c.tables); };
     for (int round = 1; round <= c.earlierSaves; ++round) {
-        editRound(state, round, c.boards);
+        editRound(state, round, c.tables);
         save();
     }
     const std::string journalPath = archive.dataPath() + ".journal";
     const Bytes before = testing::ReadWholeFile(archive.dataPath());
-    const Bytes journalBefore = testing::ReadWholeFile(journalPath);
-    const std::uint64_t lastBefore = LastSave(archive.dataPath())->sequence;
+    const std::optional<Bytes> journalBefore = readIfPresent(journalPath);
+    const std::optional<JournaledSaveInfo> earlier = LastSave(archive.dataPath());
+    const std::uint64_t lastBefore = earlier ? earlier->sequence : 0;
 
-    editRound(state, 50, c.boards);
-    int calls = 0;
-    {
-        testing::FaultyFileAccess counting;
-        const testing::ScopedFileAccess installed(counting);
-        save();
-        calls = int(counting.calls().size());
-    }
+    editRound(state, 50, c.tables);
+    const int calls = callsOf(save);
     const Bytes after = testing::ReadWholeFile(archive.dataPath());
     ASSERT_NE(after, before);
 
     for (int n = 1; n <= calls + 1; ++n) {
         SCOPED_TRACE(n);
         testing::WriteWholeFile(archive.dataPath(), before);
-        testing::WriteWholeFile(journalPath, journalBefore);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            testing::FaultyFileAccess dying;
-            dying.beforeCall(n, [] { ::raise(SIGKILL); });
-            SetFileAccess(&dying);
-            try {
-                save();
-            } catch (...) {
-                ::_exit(3);
-            }
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        if (n <= calls) {
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-        } else {
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        }
+        putBack(journalPath, journalBefore);
+        ASSERT_EQ(killedBeforeCall(n, save), n <= calls);
 
         const JournalReport report = InspectJournal(archive.dataPath());
         ASSERT_NE(report.state, JournalState::Mismatch) << report.problem;
         if (report.state == JournalState::Unfinished) {
             RecoverUnfinishedSave(archive.dataPath());
             ASSERT_EQ(testing::ReadWholeFile(archive.dataPath()), before) << "an unfinished save was not taken back";
-            EXPECT_EQ(InspectJournal(archive.dataPath()).state, JournalState::Clean);
+            EXPECT_EQ(InspectJournal(archive.dataPath()).state, c.earlierSaves > 0 ? JournalState::Clean : JournalState::None);
         }
         const Bytes now = testing::ReadWholeFile(archive.dataPath());
         ASSERT_TRUE(now == before || now == after) << "neither before nor after";
@@ -134,9 +175,118 @@ TEST_P(SaveCutOffTest, ASaveKilledBeforeAnyCallIsTakenBackAtTheNextOpen)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCall, SaveCutOffTest,
-                         ::testing::Values(CutOffCase{"SkillsAppended", 1, false}, CutOffCase{"SkillsCompacting", 10, false},
-                                           CutOffCase{"BoardsAppended", 1, true}),
+                         ::testing::Values(CutOffCase{"SkillsAppended", 1, Tables::Skills},
+                                           CutOffCase{"SkillsCompacting", 10, Tables::Skills},
+                                           CutOffCase{"BoardsAppended", 1, Tables::Boards},
+                                           CutOffCase{"BothTablesAppended", 1, Tables::Both},
+                                           CutOffCase{"BothTablesFirst", 0, Tables::Both}),
                          [](const ::testing::TestParamInfo<CutOffCase>& info) { return std::string(info.param.name); });
+
+// The steps that take a save back, killed before each of their calls: the undo of the
+// last save (a completed one), and the taking back of an unfinished save (one whose
+// first data write came up short, so that its ranges hold some old bytes and some new).
+// Afterwards either the open (InspectJournal, RecoverUnfinishedSave) or the undo asked
+// again finishes it: the data file ends as it was before that save, never refused.
+enum class Step { Undo, Recover };
+enum class Retry { ByTheOpen, ByTheUndo };
+
+struct StepCase {
+    const char* name;
+    Step step;
+    Retry retry;
+};
+
+void PrintTo(const StepCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class StepCutOffTest : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(StepCutOffTest, AStepKilledBeforeAnyCallIsFinishedAfterwards)
+{
+    const StepCase& c = GetParam();
+    // Few officers: the undo reads and writes each board's range on its own.
+    const SampleArchive archive(SampleOptions{Edition::Japanese, 24, 9});
+    archive.pointOfficerAt(1, archive.layout().boardTableStart + 24 * 392 + 9000);
+    ArchiveState state = archive.open();
+    LocateBoardTable(state);
+    LoadBoards(state);
+    const std::string dataPath = archive.dataPath();
+    const std::string journalPath = dataPath + ".journal";
+
+    // Save 1, then save 2 of both tables: the step takes save 2 back to `target`.
+    editRound(state, 1, Tables::Skills);
+    SaveOfficerSkills(state);
+    const Bytes target = testing::ReadWholeFile(dataPath);
+    const std::uint64_t first = LastSave(dataPath)->sequence;
+    editRound(state, 2, Tables::Both);
+    if (c.step == Step::Undo) {
+        SaveArchiveTables(state);
+    } else {
+        testing::FaultyFileAccess shortWrite;
+        shortWrite.shortWriteTo(dataPath, 1);
+        const testing::ScopedFileAccess installed(shortWrite);
+        EXPECT_THROW(SaveArchiveTables(state), ArchiveError);
+    }
+    const Bytes start = testing::ReadWholeFile(dataPath);
+    const Bytes journalStart = testing::ReadWholeFile(journalPath);
+    ASSERT_NE(start, target);
+    const std::uint64_t second = LastSave(dataPath)->sequence;
+    ASSERT_GT(second, first);
+    ASSERT_EQ(InspectJournal(dataPath).state, c.step == Step::Undo ? JournalState::Clean : JournalState::Unfinished);
+
+    const auto step = [&] {
+        if (c.step == Step::Undo)
+            UndoLastSave(dataPath, second);
+        else
+            RecoverUnfinishedSave(dataPath);
+    };
+    const int calls = callsOf(step);
+    ASSERT_TRUE(testing::ReadWholeFile(dataPath) == target);
+
+    for (int n = 1; n <= calls + 1; ++n) {
+        SCOPED_TRACE(n);
+        testing::WriteWholeFile(dataPath, start);
+        testing::WriteWholeFile(journalPath, journalStart);
+        ASSERT_EQ(killedBeforeCall(n, step), n <= calls);
+
+        const Bytes killed = testing::ReadWholeFile(dataPath);
+        const JournalReport report = InspectJournal(dataPath);
+        ASSERT_NE(report.state, JournalState::Mismatch) << report.problem;
+        if (report.state == JournalState::Unfinished) {
+            ASSERT_EQ(report.unfinished->sequence, second);
+            // Until the undo's mark is on the disk, the data file is not touched.
+            if (c.step == Step::Undo)
+                ASSERT_TRUE(report.unfinished->undoing || killed == start);
+        } else {
+            ASSERT_TRUE(killed == (c.step == Step::Undo && report.saves.back().sequence == second ? start : target))
+                << "a clean journal with the data file part-way";
+        }
+        if (c.retry == Retry::ByTheOpen) {
+            if (report.state == JournalState::Unfinished)
+                RecoverUnfinishedSave(dataPath);
+            // What the open left is before or after the step; the undo asked again ends it.
+            const Bytes now = testing::ReadWholeFile(dataPath);
+            ASSERT_TRUE(now == target || (c.step == Step::Undo && now == start)) << "neither before nor after";
+            if (now != target)
+                UndoLastSave(dataPath, second);
+        } else if (LastSave(dataPath)->sequence == second) {
+            UndoLastSave(dataPath, second);
+        }
+        ASSERT_TRUE(testing::ReadWholeFile(dataPath) == target) << "not back to before the save";
+        const JournalReport end = InspectJournal(dataPath);
+        ASSERT_EQ(end.state, JournalState::Clean);
+        ASSERT_TRUE(!end.saves.empty() && end.saves.back().sequence == first) << "the save before it was lost";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCall, StepCutOffTest,
+                         ::testing::Values(StepCase{"UndoRetriedByTheOpen", Step::Undo, Retry::ByTheOpen},
+                                           StepCase{"UndoRetriedByTheUndo", Step::Undo, Retry::ByTheUndo},
+                                           StepCase{"RecoveryRetriedByTheOpen", Step::Recover, Retry::ByTheOpen},
+                                           StepCase{"RecoveryRetriedByTheUndo", Step::Recover, Retry::ByTheUndo}),
+                         [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace quorlane

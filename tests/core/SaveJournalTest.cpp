@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "archive/ArchiveError.h"
+#include "archive/ArchiveTablesSave.h"
 #include "archive/BoardTable.h"
 #include "archive/JournalFormat.h"
 #include "archive/JournaledSave.h"
@@ -85,6 +86,49 @@ TEST_F(SaveJournalTest, ASaveThatChangesNothingMakesNoJournal)
     SaveFile_UI(state_);
     EXPECT_FALSE(memory_.exists(journalPath()));
     EXPECT_EQ(InspectJournal(dataPath()).state, JournalState::None);
+}
+
+// Both tables in one save: one record of both kinds, leaving what the skill save then the
+// board save leave, also where a record lies inside the board table (the table wins), and
+// undone in one step.
+TEST(SaveJournalBothTablesTest, BothTablesAreOneSaveLeavingWhatTheTwoSavesLeave)
+{
+    for (const bool recordInTable : {false, true}) {
+        SCOPED_TRACE(recordInTable);
+        SampleArchive archive(SampleOptions{Edition::Japanese, 30, 5});
+        if (recordInTable)
+            archive.pointOfficerAt(2, archive.layout().boardTableStart + 392 * 3 + 100);
+        const testing::SampleFiles files = archive.files();
+        ArchiveState state = archive.open();
+        LocateBoardTable(state);
+        LoadBoards(state);
+        for (std::size_t k = 0; k < state.SkillRecords.size(); ++k)
+            state.SkillRecords[k].Slots[k % 49] ^= 0x21;
+        for (std::size_t i = 0; i < state.BoardRecords.size(); ++i)
+            for (auto& node : state.BoardRecords[i].Nodes)
+                node.NodeBytes[i % 8] ^= 0x42;
+
+        const auto saved = [&](const std::function<void()>& save, testing::MemoryFileAccess& memory) {
+            memory.put(archive.dataPath(), files.data);
+            memory.put(archive.indexPath(), files.index);
+            const testing::ScopedFileAccess installed(memory);
+            save();
+            return memory.bytes(archive.dataPath());
+        };
+        testing::MemoryFileAccess twoSaves;
+        const Bytes expected = saved([&] { SaveOfficerSkills(state); SaveFile_UI(state); }, twoSaves);
+        testing::MemoryFileAccess oneSave;
+        ASSERT_TRUE(saved([&] { SaveArchiveTables(state); }, oneSave) == expected);
+
+        const testing::ScopedFileAccess installed(oneSave);
+        const JournalReport report = InspectJournal(archive.dataPath());
+        EXPECT_EQ(report.state, JournalState::Clean);
+        ASSERT_EQ(report.saves.size(), 1u);
+        EXPECT_EQ(report.saves[0].kind, SaveKind::SkillRecordsAndBoardTable);
+        UndoLastSave(archive.dataPath(), report.saves[0].sequence);
+        EXPECT_TRUE(oneSave.bytes(archive.dataPath()) == files.data);
+        EXPECT_EQ(InspectJournal(archive.dataPath()).state, JournalState::None);
+    }
 }
 
 // The journal cut off after every byte, as a crash while it was written leaves it: read

@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveError.h"
 #include "archive/FileAccess.h"
+#include "archive/SaveJournal.h"
 #include "core/SampleFixture.h"
 #include "support/FaultyFileAccess.h"
 #include "toolkit/ArchiveFolder.h"
@@ -54,9 +55,11 @@ TEST(ArchiveFolderTest, AFolderWithAChineseNameIsFound)
     EXPECT_EQ(state.BoardRecords.size(), 7u);
 }
 
-// When the board table cannot be written after the skill table was, the skill table is
-// put back: the archive holds none of the changes.
-TEST(ArchiveFolderTest, AFailedBoardSaveTakesTheSkillTableBack)
+// A change of both tables is one save: when any of its writes fails, what reached the
+// data file is taken back at once through the journal and the archive is as it was; the
+// message says which. When putting it back fails too, the error says the archive may be
+// written in part (ArchiveLeftChanged), and the journal takes it back at the next open.
+TEST(ArchiveFolderTest, AFailedChangeOfBothTablesIsTakenBackWhole)
 {
     SampleArchive archive(sample::SampleOptions{Edition::Japanese, 30, 4});
     const SampleFiles before = archive.files();
@@ -70,47 +73,77 @@ TEST(ArchiveFolderTest, AFailedBoardSaveTakesTheSkillTableBack)
         return set;
     };
 
-    // How many writes come before the board save, which begins by making the data file
-    // writable a second time: counted on a twin of the archive, where the same change
-    // makes the skill save journal and write exactly as it will below.
-    int skillWrites = 0;
+    // The writes of the save, counted on a twin of the archive where the same change
+    // journals and writes exactly as it will below: the journal's record, the data
+    // file's, then the completion.
+    std::vector<Transfer> writes;
     {
         SampleArchive twin(sample::SampleOptions{Edition::Japanese, 30, 4});
         EditSession session;
         OpenInSession(session, LocateArchive(twin.folder(), std::nullopt), true);
-        const ChangeList set = changesOf(session.state());
         FaultyFileAccess counting;
         FileAccess* previous = SetFileAccess(&counting);
-        ApplyAndWrite(session, set);
+        ApplyAndWrite(session, changesOf(session.state()));
         SetFileAccess(previous);
-        int resets = 0;
-        for (const FileCall call : counting.calls()) {
-            if (call == FileCall::ResetAttributes && ++resets == 2)
-                break;
-            skillWrites += call == FileCall::Write ? 1 : 0;
-        }
-        ASSERT_EQ(resets, 2);
+        writes = counting.writes();
+        ASSERT_EQ(counting.count(FileCall::ResetAttributes), 1) << "one save";
     }
-    ASSERT_GT(skillWrites, 0);
+    int firstDataWrite = 0;
+    while (firstDataWrite < int(writes.size()) && writes[std::size_t(firstDataWrite)].path.find(".journal") != std::string::npos)
+        ++firstDataWrite;
+    ASSERT_GE(firstDataWrite, 1) << "the journal's record goes first";
+    ASSERT_LT(firstDataWrite + 1, int(writes.size()));
+    const int lastWrite = int(writes.size());
 
-    for (const bool rollbackFails : {false, true}) {
+    struct Case {
+        const char* name;
+        int failingWrite;       // 1-based among the writes
+        int rollbackWrite;      // the write that fails while putting it back; 0 for none
+        const char* says;
+        bool leftChanged;
+    };
+    const Case cases[] = {
+        {"the journal's record", 1, 0, "存档没有被改动。", false},
+        {"the data file", firstDataWrite + 1, 0, "\n已写入的部分已按保存日志恢复原样，存档没有改变。", false},
+        {"the completion", lastWrite, 0, "\n已写入的部分已按保存日志恢复原样，存档没有改变。", false},
+        {"the data file and the rollback", firstDataWrite + 1, firstDataWrite + 2, "\n已写入的部分也无法立即恢复原样：", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         EditSession session;
         OpenInSession(session, location, true);
         const ChangeList set = changesOf(session.state());
         FaultyFileAccess faulty;
-        faulty.failOn(FileCall::Write, skillWrites + 1, std::errc::no_space_on_device);  // the board save's first write
-        if (rollbackFails)
-            faulty.failOn(FileCall::Write, skillWrites + 2, std::errc::io_error);  // the first write putting it back
+        faulty.failOn(FileCall::Write, c.failingWrite, std::errc::no_space_on_device);
+        if (c.rollbackWrite != 0)
+            faulty.failOn(FileCall::Write, c.rollbackWrite, std::errc::io_error);
         FileAccess* previous = SetFileAccess(&faulty);
-        const std::string message = messageOf([&] { ApplyAndWrite(session, set); });
-        SetFileAccess(previous);
-        if (!rollbackFails) {
-            EXPECT_NE(message.find("\n已写入的武将技能表已恢复原样，存档没有改变。"), std::string::npos) << message;
-            EXPECT_EQ(archive.files(), before);
-        } else {
-            EXPECT_NE(message.find("\n已写入的武将技能表也无法恢复原样："), std::string::npos) << message;
-            EXPECT_NE(archive.files(), before);
+        bool leftChanged = false;
+        std::string message = "(no error)";
+        try {
+            ApplyAndWrite(session, set);
+        } catch (const ArchiveLeftChanged& error) {
+            leftChanged = true;
+            message = error.what();
+        } catch (const ArchiveError& error) {
+            message = error.what();
         }
+        SetFileAccess(previous);
+        EXPECT_NE(message.find("磁盘空间不足"), std::string::npos) << message;
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        EXPECT_EQ(leftChanged, c.leftChanged) << message;
+        EXPECT_EQ(session.state().SkillRecords[3].Slots[3], set.changes[0].oldValue) << "the session holds what the archive holds";
+        EXPECT_EQ(session.state().BoardRecords[3].Nodes[3].NodeBytes[3], set.changes[1].oldValue);
+        if (c.leftChanged) {
+            EXPECT_NE(message.find("重新打开存档时可以恢复"), std::string::npos) << message;
+            ASSERT_EQ(InspectJournal(archive.dataPath()).state, JournalState::Unfinished);
+            RecoverUnfinishedSave(archive.dataPath());
+        } else {
+            EXPECT_EQ(message.find("重新打开存档时可以恢复"), std::string::npos) << message;
+        }
+        EXPECT_EQ(archive.files(), before);
+        const JournalReport report = InspectJournal(archive.dataPath());
+        EXPECT_TRUE(report.saves.empty() && !report.unfinished) << "a change taken back leaves no save in the journal";
     }
 }
 
