@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "archive/ArchiveError.h"
 #include "toolkit/ToolkitMessages.h"
@@ -74,8 +76,29 @@ nlohmann::json ParseJsonElements(std::string_view text, const std::string& sourc
     std::string topKey;
     bool topIsObject = false;
     bool seenTop = false;
+    // The keys of every object open at this point of the text, each with its line: a key
+    // given twice in one object is refused (the parser itself would keep the last).
+    std::vector<std::vector<std::pair<std::string, std::int32_t>>> openKeys;
+    std::size_t openObjects = 0;
 
     auto callback = [&](int depth, Event event, nlohmann::json& parsed) -> bool {
+        if (event == Event::object_start) {
+            if (openKeys.size() == openObjects)
+                openKeys.emplace_back();
+            openKeys[openObjects++].clear();
+        } else if (event == Event::object_end) {
+            --openObjects;
+        } else if (event == Event::key && openObjects > 0) {
+            auto& keys = openKeys[openObjects - 1];
+            const std::string& key = parsed.get_ref<const std::string&>();
+            for (const auto& [seen, seenLine] : keys) {
+                if (seen == key) {
+                    elementLine = line;
+                    throw InputProblem(msg::DuplicateField(key, seenLine));
+                }
+            }
+            keys.emplace_back(key, line);
+        }
         if (depth == 0 && !seenTop) {
             seenTop = true;
             topIsObject = event == Event::object_start;
