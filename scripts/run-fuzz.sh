@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Fuzzes the archive code with libFuzzer (clang, AddressSanitizer, UndefinedBehaviorSanitizer):
 #   scripts/run-fuzz.sh SECONDS [WORKERS]
+# then, for as long again, the toolkit's readers of change sets and dumps
+# (fuzz/readers-fuzzer: seeds in fuzz/readers-corpus/, crash inputs kept in
+# fuzz/readers-regressions/, its working corpus build-fuzz/readers-corpus/, its findings
+# build-fuzz/artifacts/readers-*).
 # Builds fuzz/archive-fuzzer in build-fuzz/, runs every kept crash input
 # (fuzz/regressions/) and every seed (fuzz/corpus/) once, then fuzzes for SECONDS on
 # WORKERS processes (default: one per core) from the seeds and from a working corpus in
@@ -23,7 +27,7 @@ build="$root/build-fuzz"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
     -DQUORLANE_FUZZ=ON -DQUORLANE_WINDOWS_UI=OFF -DQUORLANE_TESTS=OFF -DQUORLANE_BENCH=OFF
-cmake --build "$build" --target archive-fuzzer
+cmake --build "$build" --target archive-fuzzer readers-fuzzer
 
 fuzzer="$build/fuzz/archive-fuzzer"
 # Inputs are at most 64 KiB; no allocation for one may exceed 64 MiB (the loads size
@@ -52,3 +56,25 @@ echo "Fuzzing for $seconds s on $workers workers"
 }
 grep -E '^#[0-9]+: cov:' "$build/fuzz.log" | tail -n 1
 echo "Fuzzing found nothing; the full log is $build/fuzz.log"
+
+# The readers fuzz target, the same way.
+readers="$build/fuzz/readers-fuzzer"
+kept=("$root"/fuzz/readers-corpus/*)
+if [ -d "$root/fuzz/readers-regressions" ]; then
+    kept+=("$root"/fuzz/readers-regressions/*)
+fi
+echo "Running ${#kept[@]} kept reader inputs once"
+"$readers" "${options[@]}" "${kept[@]}" > "$build/readers-replay.log" 2>&1 || {
+    cat "$build/readers-replay.log" >&2
+    exit 1
+}
+mkdir -p "$build/readers-corpus"
+echo "Fuzzing the readers for $seconds s on $workers workers"
+"$readers" "${options[@]}" -fork="$workers" -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix="$build/artifacts/readers-" "$build/readers-corpus" "$root/fuzz/readers-corpus" > "$build/readers-fuzz.log" 2>&1 || {
+    tail -n 60 "$build/readers-fuzz.log" >&2
+    echo "The readers fuzzer found a fault; its input is in $build/artifacts/" >&2
+    exit 1
+}
+grep -E '^#[0-9]+: cov:' "$build/readers-fuzz.log" | tail -n 1
+echo "Fuzzing the readers found nothing; the full log is $build/readers-fuzz.log"
