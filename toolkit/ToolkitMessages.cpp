@@ -77,6 +77,11 @@ std::string NotJson(std::int32_t column)
     return "不是有效的 JSON（这一行第 " + std::to_string(column) + " 个字节附近）。";
 }
 
+std::string NumberTooLarge(std::int32_t column)
+{
+    return "数字太大，无法读取（这一行第 " + std::to_string(column) + " 个字节附近）。";
+}
+
 std::string WrongFormat(std::string_view expected)
 {
     return "“format” 应为 " + quoted(expected) + "，这不是本程序写出的文件。";

@@ -28,6 +28,7 @@ std::string OutputOverArchive(const std::string& archiveFile);
 
 std::string NotUtf8();
 std::string NotJson(std::int32_t column);
+std::string NumberTooLarge(std::int32_t column);
 std::string WrongFormat(std::string_view expected);
 std::string UnsupportedVersion(std::int64_t version);
 std::string BadEdition();

@@ -170,6 +170,10 @@ INSTANTIATE_TEST_SUITE_P(Lines, RefusedChangeSetTest, ::testing::Values(
                      "第 1 行：字段 “version” 重复出现（第 1 行已有）。"},
     RefusedChangeSet{"{\"officer\":1,\"slot\":2,\"old\":3,\"new\":4]", "第 3 行：不是有效的 JSON（这一行第 38 个字节附近）。"},
     RefusedChangeSet{"{\"officer\":1,\"slot\":3,\"old\":3,\"new\":4}\n7", "第 4 行：不是有效的 JSON（这一行第 1 个字节附近）。"},
+    // Found by the readers fuzzer: the parser's own error for a number it cannot hold.
+    RefusedChangeSet{"{\"officer\":1,\"slot\":3,\"old\":3,\"new\":4E999\n}", "第 3 行：数字太大，无法读取（这一行第 42 个字节附近）。"},
+    RefusedChangeSet{"{\"format\":\"quorlane-skills-changes\",\"version\":1e400,\"edition\":\"jp\",\"changes\":[]}",
+                     "第 1 行：数字太大，无法读取（这一行第 52 个字节附近）。"},
     RefusedChangeSet{"", "第 1 行：文件是空的。"},
     RefusedChangeSet{"[1,2]", "第 1 行：文件的最外层应为 JSON 对象 { … }。"},
     RefusedChangeSet{"{\"format\":\"quorlane-skills-dump\",\"version\":1,\"edition\":\"jp\",\"changes\":[]}",
