@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <system_error>
 #include <tuple>
 
@@ -31,6 +33,13 @@ std::filesystem::path pathOf(const std::string& utf8)
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
+// The file's bytes, its UTF-8 path taken as such on Windows too.
+std::string bytesOf(const std::string& utf8Path)
+{
+    std::ifstream in(pathOf(utf8Path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 const char* const ArchiveNames[] = {"LINKDATA.BIN",         "LINKDATA.IDX",          "LINKDATA_T.BIN",
                                     "LINKDATA_T.IDX",       "LINKDATA.BIN.journal", "LINKDATA_T.BIN.journal"};
 
@@ -41,11 +50,13 @@ class OutputGuardTest : public ::testing::TestWithParam<std::tuple<const char*, 
 protected:
     void SetUp() override
     {
-        folder_ = dir_.file("存档");
+        // Joined as UTF-8: TempDir::file would take a Chinese name in the system's code page on
+        // Windows, and the paths below spell it in UTF-8.
+        folder_ = ProgramFilePath(dir_.path(), "存档");
         sample::WriteSampleArchive(folder_, {Edition::Japanese, 3, 1});
         sample::WriteSampleArchive(folder_, {Edition::TraditionalChinese, 3, 2});
         for (const char* journal : {"LINKDATA.BIN.journal", "LINKDATA_T.BIN.journal"})
-            WriteWholeFile(ProgramFilePath(folder_, journal), Bytes(24, 7));
+            std::ofstream(pathOf(ProgramFilePath(folder_, journal)), std::ios::binary) << std::string(24, '\7');
         std::filesystem::create_directories(pathOf(dir_.file("out")));
     }
 
@@ -78,9 +89,9 @@ TEST_P(OutputGuardTest, EveryFileOfTheFolderIsRefusedHoweverItIsReached)
         output = folder_ + "/../存档/" + name;
         break;
     }
-    const Bytes before = ReadWholeFile(file);
+    const std::string before = bytesOf(file);
     EXPECT_EQ(refusalOf(output, folder_), toolkit_messages::OutputOverArchive(file)) << output;
-    EXPECT_EQ(ReadWholeFile(file), before);
+    EXPECT_EQ(bytesOf(file), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(SixFiles, OutputGuardTest,
@@ -93,9 +104,9 @@ INSTANTIATE_TEST_SUITE_P(SixFiles, OutputGuardTest,
 TEST(OutputGuardNamesTest, AnArchiveFileNotThereYetIsRefusedByItsName)
 {
     TempDir dir;
-    const std::string folder = dir.file("存档");
+    const std::string folder = ProgramFilePath(dir.path(), "存档");
     sample::WriteSampleArchive(folder, {Edition::Japanese, 3, 1});
-    const std::string elsewhere = dir.file("别处");
+    const std::string elsewhere = ProgramFilePath(dir.path(), "别处");
     sample::WriteSampleArchive(elsewhere, {Edition::Japanese, 3, 1});
     for (const char* name : {"LINKDATA.BIN.journal", "LINKDATA_T.BIN", "LINKDATA_T.IDX", "LINKDATA_T.BIN.journal"}) {
         const std::string file = ProgramFilePath(folder, name);
