@@ -25,6 +25,7 @@
 #include "tests/support/TestFiles.h"
 #include "toolkit/ArchiveFolder.h"
 #include "toolkit/ChangeSetJson.h"
+#include "toolkit/OutputGuard.h"
 #include "toolkit/TableDump.h"
 #include "toolkit/TableValues.h"
 
@@ -410,13 +411,15 @@ void ChangeSetActionsTest::noExportIsWrittenOverAnArchive()
         bool csv;
         bool fromUntouched;
     };
-    const std::string dataFolder = layout.dataPath.substr(0, layout.dataPath.rfind('/'));
+    // The folder as the data path has it (its separator is the system's).
+    const std::string dataFolder = FolderOfFile(layout.dataPath);
+    const auto inFolder = [&](const char* name) { return ProgramFilePath(dataFolder, name); };
     const std::vector<Refused> cases = {
         {layout.dataPath, layout.dataPath, true, false},
-        {dataFolder + "/./LINKDATA_T.BIN.journal", dataFolder + "/LINKDATA_T.BIN.journal", true, false},
+        {dataFolder + "/./LINKDATA_T.BIN.journal", inFolder("LINKDATA_T.BIN.journal"), true, false},
         {layout.indexPath, layout.indexPath, false, false},
-        {dataFolder + "/LINKDATA.BIN.journal", dataFolder + "/LINKDATA.BIN.journal", false, true},
-        {untouchedFolder + "/LINKDATA.BIN", untouchedFolder + "/LINKDATA.BIN", false, true},
+        {inFolder("LINKDATA.BIN.journal"), inFolder("LINKDATA.BIN.journal"), false, true},
+        {untouchedFolder + "/LINKDATA.BIN", ProgramFilePath(untouchedFolder, "LINKDATA.BIN"), false, true},
     };
     for (const Refused& refused : cases) {
         MessageRecorder messages;
@@ -432,8 +435,8 @@ void ChangeSetActionsTest::noExportIsWrittenOverAnArchive()
         QCOMPARE(messages.messages().back().title, refused.csv ? QStringLiteral("导出 CSV") : QStringLiteral("导出更改"));
         QCOMPARE(messages.messages().back().text,
                  QStringLiteral("不能把输出写到存档文件 ") + q(refused.archive) + QStringLiteral(" 上；什么也没有写入。"));
-        QVERIFY(!QFileInfo::exists(q(dataFolder + "/LINKDATA.BIN.journal")));
-        QVERIFY(!QFileInfo::exists(q(dataFolder + "/LINKDATA_T.BIN.journal")));
+        QVERIFY(!QFileInfo::exists(q(inFolder("LINKDATA.BIN.journal"))));
+        QVERIFY(!QFileInfo::exists(q(inFolder("LINKDATA_T.BIN.journal"))));
     }
     QVERIFY(testing::ReadWholeFile(layout.dataPath) == data);
     QVERIFY(testing::ReadWholeFile(layout.indexPath) == index);
