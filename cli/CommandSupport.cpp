@@ -1,6 +1,7 @@
 #include "cli/CommandSupport.h"
 
 #include <charconv>
+
 #include "archive/ArchiveError.h"
 #include "archive/SaveJournal.h"
 #include "cli/Commands.h"
@@ -61,8 +62,8 @@ std::string UnfinishedSaveText(const std::string& dataPath, const JournaledSaveI
 void WriteOutput(const std::string& path, const std::vector<std::string>& archiveFolders,
                  const std::function<void(TextOutput&)>& write)
 {
-    for (const std::string& folder : archiveFolders) {
-        if (!path.empty())
+    if (!path.empty()) {
+        for (const std::string& folder : archiveFolders)
             CheckOutputPath(path, folder);
     }
     if (path.empty()) {
