@@ -12,7 +12,7 @@ namespace quorlane::cli {
 int RunApply(const ApplyOptions& options)
 {
     const ChangeList set = ReadChangeSetJson(ReadTextFile(options.changes), options.changes);
-    const ArchiveLocation location = LocateArchive(options.folder, EditionOption(options.edition));
+    const ArchiveLocation location = LocateWholeArchive(options.folder, options.edition);
     EditSession session;
     OpenInSession(session, location, set.touchesBoards());
     if (set.edition != location.edition)

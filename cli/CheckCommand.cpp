@@ -7,7 +7,7 @@ namespace quorlane::cli {
 
 int RunCheck(const CheckOptions& options)
 {
-    const ArchiveLocation location = LocateArchive(options.folder, EditionOption(options.edition));
+    const ArchiveLocation location = LocateWholeArchive(options.folder, options.edition);
     const ArchiveState state = LoadArchive(location, true);
     const OfficerInterval range = options.officers.empty() ? AllOfficers(state.OfficerCount)
                                                         : ParseOfficerRange(options.officers, state.OfficerCount);

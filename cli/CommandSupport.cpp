@@ -1,15 +1,15 @@
 #include "cli/CommandSupport.h"
 
 #include <charconv>
-#include <filesystem>
-#include <system_error>
 
 #include "archive/ArchiveError.h"
-#include "archive/JournalFile.h"
+#include "archive/SaveJournal.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "toolkit/ArchiveFolder.h"
 #include "toolkit/ChangeTexts.h"
+#include "toolkit/OutputGuard.h"
+#include "toolkit/SaveHistory.h"
 #include "toolkit/SessionChanges.h"
 #include "toolkit/ToolkitMessages.h"
 
@@ -35,30 +35,36 @@ int NumberOption(const std::string& option, const std::string& text, int low, in
     return value;
 }
 
-void WriteOutput(const std::string& path, const std::vector<std::string>& archives,
+std::string RecoverCommandLine(const std::string& folder, const std::string& edition)
+{
+    const bool plain = folder.find_first_of(" \t\"") == std::string::npos && !folder.empty();
+    return "quorlane-skills recover " + (plain ? folder : "\"" + folder + "\"") + (edition.empty() ? "" : " --edition " + edition);
+}
+
+ArchiveLocation LocateWholeArchive(const std::string& folder, const std::string& edition)
+{
+    const ArchiveLocation location = LocateArchive(folder, EditionOption(edition));
+    const JournalReport report = InspectJournal(location.dataPath);
+    if (report.state == JournalState::Mismatch)
+        throw ArchiveError(report.problem);
+    if (report.state == JournalState::Unfinished)
+        throw ArchiveError(UnfinishedSaveText(location.dataPath, *report.unfinished) + "不能把它当作完整的存档读取，什么也没有做。"
+                           "要把存档恢复为那次保存之前的内容，请运行 " + RecoverCommandLine(folder, edition) + " 。");
+    return location;
+}
+
+std::string UnfinishedSaveText(const std::string& dataPath, const JournaledSaveInfo& save)
+{
+    return "发现 " + dataPath + " 的一次保存（" + SaveTimeText(save.time) + "，" + SavedTablesText(save.kind)
+         + "）没有完成，存档可能只写入了一部分。";
+}
+
+void WriteOutput(const std::string& path, const std::vector<std::string>& archiveFolders,
                  const std::function<void(TextOutput&)>& write)
 {
     if (!path.empty()) {
-        const auto pathOf = [](const std::string& utf8) { return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())); };
-        const auto samePlace = [](const std::filesystem::path& a, const std::filesystem::path& b) {
-            std::error_code error;
-            if (std::filesystem::equivalent(a, b, error))
-                return true;
-            // A file that does not exist yet (a journal before the first save) is matched
-            // by its name in its folder.
-            const std::filesystem::path left = std::filesystem::weakly_canonical(a, error);
-            const std::filesystem::path right = std::filesystem::weakly_canonical(b, error);
-            return !error && left == right;
-        };
-        const std::filesystem::path output = pathOf(path);
-        for (const std::string& archive : archives) {
-            // The save journal beside a data file is the archive's too: output over it
-            // would throw away the saves it can take back.
-            for (const std::string& file : {archive, JournalPathOf(archive)}) {
-                if (samePlace(output, pathOf(file)))
-                    throw ArchiveError("不能把输出写到存档文件 " + file + " 上；什么也没有写入。");
-            }
-        }
+        for (const std::string& folder : archiveFolders)
+            CheckOutputPath(path, folder);
     }
     if (path.empty()) {
         TextOutput out(WriteToStandardOutput);

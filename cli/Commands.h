@@ -35,6 +35,16 @@ struct CheckOptions {
     std::string folder, edition, officers;
     bool json = false;
 };
+struct RecoverOptions {
+    std::string folder, edition;
+};
+struct HistoryOptions {
+    std::string folder, edition;
+    bool json = false;
+};
+struct UndoSaveOptions {
+    std::string folder, edition;
+};
 
 // Each runs one command and returns its exit status; errors throw ArchiveError.
 int RunDump(const DumpOptions& options);
@@ -43,5 +53,8 @@ int RunApply(const ApplyOptions& options);
 int RunSet(const SetOptions& options);
 int RunImport(const ImportOptions& options);
 int RunCheck(const CheckOptions& options);
+int RunRecover(const RecoverOptions& options);
+int RunHistory(const HistoryOptions& options);
+int RunUndoSave(const UndoSaveOptions& options);
 
 } // namespace quorlane::cli

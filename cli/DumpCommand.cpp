@@ -13,11 +13,11 @@ int RunDump(const DumpOptions& options)
         throw ArchiveError("--format 应为 json 或 csv，而不是 “" + options.format + "”。");
     if (options.boards && options.format == "csv")
         throw ArchiveError("CSV 是武将列表，不含技能盘；--boards 只能与 --format json 一起使用。");
-    const ArchiveLocation location = LocateArchive(options.folder, EditionOption(options.edition));
+    const ArchiveLocation location = LocateWholeArchive(options.folder, options.edition);
     const ArchiveState state = LoadArchive(location, options.boards);
     const OfficerInterval range = options.officers.empty() ? AllOfficers(state.OfficerCount)
                                                         : ParseOfficerRange(options.officers, state.OfficerCount);
-    WriteOutput(options.output, {location.dataPath, location.indexPath}, [&](TextOutput& out) {
+    WriteOutput(options.output, {options.folder}, [&](TextOutput& out) {
         if (options.format == "csv")
             WriteDumpCsv(out, state, range);
         else

@@ -66,6 +66,23 @@ std::string HelpText(const std::string& command)
                            "  --json              以 JSON 输出\n"
                            "  --officers A-B      只检查编号 A 到 B 的武将\n")
              + Editions + "\n" + ExitStatuses;
+    if (command == "recover")
+        return std::string("用法：quorlane-skills recover 目录\n"
+                           "保存日志（LINKDATA.BIN.journal）中有一次没有完成的保存时（保存中途断电、程序被终止），\n"
+                           "把存档恢复为那次保存之前的内容，和编辑器打开存档时提供的恢复一样。没有未完成的保存时\n"
+                           "什么也不做。有未完成的保存时，其他命令都不读取存档，退出状态为 2。\n\n")
+             + Editions;
+    if (command == "history")
+        return std::string("用法：quorlane-skills history 目录 [--json]\n"
+                           "列出保存日志中的保存，最新的在前：编号、开始时间、改动的字节数、写入的表（武将技能、技能盘界面），\n"
+                           "没有完成的保存标为“未完成”。不写入任何内容。\n\n"
+                           "  --json              以 JSON 数组输出\n")
+             + Editions;
+    if (command == "undo-save")
+        return std::string("用法：quorlane-skills undo-save 目录\n"
+                           "撤销上次保存，和编辑器的“撤销上次保存…”一样：数据文件中那次保存改写的字节恢复为保存之前的内容，\n"
+                           "它之前的那次保存成为上次保存。数据文件中已不是那次保存写入的内容时拒绝撤销，什么也不写。\n\n")
+             + Editions;
     return std::string("用法：quorlane-skills 命令 [参数]\n"
                        "Quorlane 技能盘存档的命令行工具。\n\n"
                        "命令：\n"
@@ -74,7 +91,10 @@ std::string HelpText(const std::string& command)
                        "  apply   把更改集应用到存档\n"
                        "  set     修改一批武将的一个技能格或技能盘节点\n"
                        "  import  把编辑过的导出文件写回存档\n"
-                       "  check   检查技能盘的结构\n\n"
+                       "  check   检查技能盘的结构\n"
+                       "  recover    恢复没有完成的保存\n"
+                       "  history    列出保存日志中的保存\n"
+                       "  undo-save  撤销上次保存\n\n"
                        "每个命令的用法：quorlane-skills 命令 --help\n\n")
          + ExitStatuses;
 }

@@ -9,7 +9,7 @@ namespace quorlane::cli {
 int RunImport(const ImportOptions& options)
 {
     const TableValues values = ReadTableFile(options.edits);
-    const ArchiveLocation location = LocateArchive(options.folder, EditionOption(options.edition));
+    const ArchiveLocation location = LocateWholeArchive(options.folder, options.edition);
     EditSession session;
     OpenInSession(session, location, values.hasBoards);
     const ChangeList set = ChangesToValues(session.state(), values, location.edition);

@@ -62,7 +62,7 @@ int RunSet(const SetOptions& options)
     const std::array<std::uint8_t, 6> links = options.links.empty() ? std::array<std::uint8_t, 6>{} : linksOption(options.links);
     const int cell = options.cell.empty() ? -1 : NumberOption("--cell", options.cell, 0, GridCells - 1);
 
-    const ArchiveLocation location = LocateArchive(options.folder, EditionOption(options.edition));
+    const ArchiveLocation location = LocateWholeArchive(options.folder, options.edition);
     EditSession session;
     OpenInSession(session, location, node);
     const ArchiveState& state = session.state();

@@ -1,4 +1,5 @@
-// quorlane-skills: the modder's command line (dump, diff, apply, set, import, check).
+// quorlane-skills: the modder's command line (dump, diff, apply, set, import, check, and
+// recover, history, undo-save over the save journal).
 #include <algorithm>
 #include <exception>
 #include <memory>
@@ -45,7 +46,7 @@ std::string parseErrorText(const CLI::ParseError& error)
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr)
         return "选项 " + beforeColon(what) + " 缺少取值或取值个数不对。用 --help 查看用法。";
     if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr)
-        return "请给出命令：dump、diff、apply、set、import 或 check。用 --help 查看用法。";
+        return "请给出命令：dump、diff、apply、set、import、check、recover、history 或 undo-save。用 --help 查看用法。";
     return "命令行参数有误（" + what + "）。用 --help 查看用法。";
 }
 
@@ -117,6 +118,22 @@ int main(int argc, char** argv)
     checkCommand->add_option("--officers", check.officers);
     addEdition(checkCommand, check.edition);
 
+    RecoverOptions recover;
+    CLI::App* recoverCommand = app.add_subcommand("recover");
+    recoverCommand->add_option("folder", recover.folder);
+    addEdition(recoverCommand, recover.edition);
+
+    HistoryOptions history;
+    CLI::App* historyCommand = app.add_subcommand("history");
+    historyCommand->add_option("folder", history.folder);
+    historyCommand->add_flag("--json", history.json);
+    addEdition(historyCommand, history.edition);
+
+    UndoSaveOptions undoSave;
+    CLI::App* undoSaveCommand = app.add_subcommand("undo-save");
+    undoSaveCommand->add_option("folder", undoSave.folder);
+    addEdition(undoSaveCommand, undoSave.edition);
+
     try {
         std::vector<std::string> reversed(arguments.rbegin(), arguments.rend() - 1);
         app.parse(reversed);
@@ -155,6 +172,18 @@ int main(int argc, char** argv)
             needs(import.folder, "存档目录");
             needs(import.edits, "要导入的文件（.csv 或 .json）");
             return RunImport(import);
+        }
+        if (recoverCommand->parsed()) {
+            needs(recover.folder, "存档目录");
+            return RunRecover(recover);
+        }
+        if (historyCommand->parsed()) {
+            needs(history.folder, "存档目录");
+            return RunHistory(history);
+        }
+        if (undoSaveCommand->parsed()) {
+            needs(undoSave.folder, "存档目录");
+            return RunUndoSave(undoSave);
         }
         needs(check.folder, "存档目录");
         return RunCheck(check);

@@ -10,8 +10,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "archive/ArchiveError.h"
+#include "archive/ArchiveState.h"
 #include "editors/BoardMenu.h"
 #include "platform/MessageBox.h"
+#include "toolkit/OutputGuard.h"
 
 namespace quorlane {
 
@@ -25,8 +28,8 @@ QString chooseImagePath(QWidget* owner)
 
 } // namespace
 
-BoardImageExport::BoardImageExport(QWidget& board, BoardMenu& menu, Render render)
-    : QObject(&board), board_(board), render_(std::move(render)), chooser_(chooseImagePath)
+BoardImageExport::BoardImageExport(QWidget& board, BoardMenu& menu, Render render, const ArchiveState& archive)
+    : QObject(&board), board_(board), render_(std::move(render)), archive_(archive), chooser_(chooseImagePath)
 {
     setObjectName(QStringLiteral("boardImageExport"));
     menu.addPart([exporter = QPointer<BoardImageExport>(this)](QMenu& built, int) {
@@ -48,6 +51,13 @@ void BoardImageExport::chooseAndExport()
 
 bool BoardImageExport::exportImageTo(const QString& path)
 {
+    try {
+        const QByteArray utf8 = path.toUtf8();
+        CheckOutputPath(std::string(utf8.constData(), std::size_t(utf8.size())), FolderOfFile(archive_.DataPath));
+    } catch (const ArchiveError& error) {
+        ShowMessage(&board_, QString::fromUtf8(error.what()), QStringLiteral("导出图片"), MessageIcon::Error);
+        return false;
+    }
     QImageWriter writer(path, "png");
     if (writer.write(render_()))
         return true;

@@ -12,6 +12,7 @@ class QWidget;
 namespace quorlane {
 
 class BoardMenu;
+struct ArchiveState;
 
 // "导出图片…" on the board's right-click menu: saves the picture `render` gives as PNG
 // under a path the user chooses.
@@ -20,8 +21,9 @@ public:
     using Render = std::function<QImage()>;
     using PathChooser = std::function<QString(QWidget* owner)>;
 
-    // Adds its action to `menu`, after the menu's undo and redo.
-    BoardImageExport(QWidget& board, BoardMenu& menu, Render render);
+    // Adds its action to `menu`, after the menu's undo and redo. No picture is saved over
+    // a file of an archive in the folder of `archive` (CheckOutputPath).
+    BoardImageExport(QWidget& board, BoardMenu& menu, Render render, const ArchiveState& archive);
 
     // Where the picture goes: a save dialog unless replaced (tests); an empty path
     // saves nothing.
@@ -30,13 +32,15 @@ public:
     // What the menu's action does: asks for the path, then saves there.
     void chooseAndExport();
 
-    // Saves the picture as PNG at `path`; a failure is shown in a message box.
+    // Saves the picture as PNG at `path`; a failure, or a path that is one of the
+    // archive's files, is shown in a message box.
     // Returns whether the file was written.
     bool exportImageTo(const QString& path);
 
 private:
     QWidget& board_;
     Render render_;
+    const ArchiveState& archive_;
     PathChooser chooser_;
 };
 

@@ -72,7 +72,7 @@ BoardTree::BoardTree(frmSkillTreeUI& board, const ArchiveState& state)
     });
 
     export_ = new BoardImageExport(board, board.boardMenu(),
-                                   [this] { return renderImage(2.0 * board_.devicePixelRatioF()); });
+                                   [this] { return renderImage(2.0 * board_.devicePixelRatioF()); }, state_);
 
     for (QLabel* cell : board.lbl)
         cell->installEventFilter(this);

@@ -18,6 +18,7 @@
 #include "session/qt/UndoSteps.h"
 #include "toolkit/ArchiveFolder.h"
 #include "toolkit/ChangeSetJson.h"
+#include "toolkit/OutputGuard.h"
 #include "toolkit/SessionChanges.h"
 #include "toolkit/TableDump.h"
 #include "toolkit/TableValues.h"
@@ -120,8 +121,9 @@ void ExportChanges(frmMain& window)
         == MessageAnswer::Yes;
     try {
         ArchiveState base;
+        std::string untouchedFolder;
         if (untouched) {
-            const std::string folder = choosePath(window, PathPurpose::UntouchedFolder);
+            const std::string folder = untouchedFolder = choosePath(window, PathPurpose::UntouchedFolder);
             if (folder.empty())
                 return;
             ArchiveLocation location;
@@ -138,6 +140,9 @@ void ExportChanges(frmMain& window)
         const std::string path = choosePath(window, PathPurpose::SaveChangeSet);
         if (path.empty())
             return;
+        for (const std::string& folder : {FolderOfFile(state.DataPath), untouchedFolder})
+            if (!folder.empty())
+                CheckOutputPath(path, folder);
         WriteTextFile(path, [&](TextOutput& out) { WriteChangeSetJson(out, set); });
         ShowMessage(&window, QStringLiteral("已导出 %1 项更改到 %2。").arg(set.changes.size()).arg(QDir::toNativeSeparators(QString::fromStdString(path))),
                     title, MessageIcon::Information);
@@ -218,6 +223,7 @@ void ExportCsv(frmMain& window)
     if (path.empty())
         return;
     try {
+        CheckOutputPath(path, FolderOfFile(state.DataPath));
         WriteTextFile(path, [&](TextOutput& out) { WriteDumpCsv(out, state, AllOfficers(state.OfficerCount)); });
         ShowMessage(&window, QStringLiteral("已导出 %1 名武将到 %2。").arg(state.OfficerCount).arg(QDir::toNativeSeparators(QString::fromStdString(path))),
                     title, MessageIcon::Information);

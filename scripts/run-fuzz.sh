@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fuzzes the archive code with libFuzzer (clang, AddressSanitizer, UndefinedBehaviorSanitizer):
+# Fuzzes the archive code and the toolkit's readers with libFuzzer (clang, AddressSanitizer, UndefinedBehaviorSanitizer):
 #   scripts/run-fuzz.sh SECONDS [WORKERS]
 # Builds the fuzz targets listed below in build-fuzz/ and runs them one after another,
 # each for its share of SECONDS on WORKERS processes (default: one per core): first every
@@ -15,6 +15,7 @@ set -euo pipefail
 targets=(
     "archive-read-fuzzer 1 fuzz/corpus fuzz/regressions"
     "archive-save-fuzzer 2 fuzz/corpus fuzz/regressions"
+    "readers-fuzzer 1 fuzz/readers-corpus fuzz/readers-regressions"
 )
 
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then

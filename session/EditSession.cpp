@@ -49,10 +49,15 @@ void EditSession::sizeIndexEntries()
 void EditSession::open(const std::string& dataPath, const std::string& indexPath)
 {
     OpenArchive(state_, dataPath, indexPath);
-    // The boards in memory, if any, were read for the archive open before.
+    // The boards in memory, if any, were read for the archive open before: they go, so
+    // that no board of another archive (or of this one before it was opened again) can
+    // be edited or saved into this one; reloadBoards reads this one's.
+    state_.BoardRecords.clear();
+    state_.BoardTableStart = 0;
     ++skillGeneration_;
     ++boardGeneration_;
     skillsModified_ = false;
+    boardsModified_ = false;
     notify(plainChange(SessionChange::Kind::SkillsLoaded));
 }
 

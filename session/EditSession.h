@@ -33,7 +33,8 @@ public:
     void sizeIndexEntries();
 
     // OpenArchive: replaces the paths, the index and the officer tables when everything
-    // was read; throws ArchiveError and leaves all as it was otherwise. Earlier skill
+    // was read, and drops the boards of before (reloadBoards reads this archive's);
+    // throws ArchiveError and leaves all as it was otherwise. Earlier skill and board
     // commands no longer apply; nothing is unsaved afterwards.
     void open(const std::string& dataPath, const std::string& indexPath);
     // LocateBoardTable and LoadBoards for the open archive, into a scratch that replaces

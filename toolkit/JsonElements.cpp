@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "archive/ArchiveError.h"
 #include "toolkit/ToolkitMessages.h"
@@ -24,7 +26,10 @@ public:
     using reference = const char&;
 
     LineCountingIterator() = default;
-    LineCountingIterator(const char* at, std::int32_t* line) : at_(at), line_(line) {}
+    LineCountingIterator(const char* at, std::int32_t* line, const char** reached = nullptr)
+        : at_(at), line_(line), reached_(reached)
+    {
+    }
 
     reference operator*() const { return *at_; }
     LineCountingIterator& operator++()
@@ -32,6 +37,8 @@ public:
         if (*at_ == '\n')
             ++*line_;
         ++at_;
+        if (reached_ != nullptr)
+            *reached_ = at_;
         return *this;
     }
     LineCountingIterator operator++(int)
@@ -45,6 +52,7 @@ public:
 private:
     const char* at_ = nullptr;
     std::int32_t* line_ = nullptr;
+    const char** reached_ = nullptr;  // how far the parser has read
 };
 
 std::int32_t lineOfByte(std::string_view text, std::size_t byte, std::int32_t& column)
@@ -74,8 +82,29 @@ nlohmann::json ParseJsonElements(std::string_view text, const std::string& sourc
     std::string topKey;
     bool topIsObject = false;
     bool seenTop = false;
+    // The keys of every object open at this point of the text, each with its line: a key
+    // given twice in one object is refused (the parser itself would keep the last).
+    std::vector<std::vector<std::pair<std::string, std::int32_t>>> openKeys;
+    std::size_t openObjects = 0;
 
     auto callback = [&](int depth, Event event, nlohmann::json& parsed) -> bool {
+        if (event == Event::object_start) {
+            if (openKeys.size() == openObjects)
+                openKeys.emplace_back();
+            openKeys[openObjects++].clear();
+        } else if (event == Event::object_end) {
+            --openObjects;
+        } else if (event == Event::key && openObjects > 0) {
+            auto& keys = openKeys[openObjects - 1];
+            const std::string& key = parsed.get_ref<const std::string&>();
+            for (const auto& [seen, seenLine] : keys) {
+                if (seen == key) {
+                    elementLine = line;
+                    throw InputProblem(msg::DuplicateField(key, seenLine));
+                }
+            }
+            keys.emplace_back(key, line);
+        }
         if (depth == 0 && !seenTop) {
             seenTop = true;
             topIsObject = event == Event::object_start;
@@ -110,8 +139,9 @@ nlohmann::json ParseJsonElements(std::string_view text, const std::string& sourc
         return true;
     };
 
+    const char* reached = text.data();
     try {
-        LineCountingIterator first(text.data(), &line);
+        LineCountingIterator first(text.data(), &line, &reached);
         LineCountingIterator last(text.data() + text.size(), &line);
         nlohmann::json top = nlohmann::json::parse(first, last, callback);
         if (!top.is_object())
@@ -125,6 +155,16 @@ nlohmann::json ParseJsonElements(std::string_view text, const std::string& sourc
         throw ArchiveError(msg::AtLine(source, at, msg::NotJson(column + 1)));
     } catch (const InputProblem& problem) {
         throw ArchiveError(msg::AtLine(source, elementLine, problem.what()));
+    } catch (const nlohmann::json::exception& error) {
+        // A number too large for the parser (out_of_range 406), or whatever else it
+        // refuses past its grammar: at the byte it had read up to, which is the one after
+        // the number.
+        const std::size_t byte = std::size_t(reached - text.data());
+        std::int32_t column = 0;
+        const std::int32_t at = lineOfByte(text, byte == 0 ? 0 : byte - 1, column);
+        throw ArchiveError(msg::AtLine(source, at, dynamic_cast<const nlohmann::json::out_of_range*>(&error) != nullptr
+                                                        ? msg::NumberTooLarge(column + 1)
+                                                        : msg::NotJson(column + 1)));
     }
 }
 

@@ -26,8 +26,9 @@ public:
 // not `format` stops the reading where it stands, before any element is looked at.
 //
 // Every failure is an ArchiveError "文件 SOURCE 第 N 行：…": text that is not JSON, a
-// top level that is not an object, an element that is not an object, and every
-// InputProblem that `onElement` throws.
+// top level that is not an object, an element that is not an object, a key given twice
+// in one object (at the line of the second), and every InputProblem that `onElement`
+// throws.
 nlohmann::json ParseJsonElements(std::string_view text, const std::string& source, std::string_view format,
                                  std::string_view arrayKey,
                                  const std::function<void(const nlohmann::json& element, std::int32_t line)>& onElement,

@@ -4,9 +4,24 @@ namespace quorlane::toolkit_messages {
 
 namespace {
 
+// Text from a file, between quotes. A control character is shown as its picture
+// (U+2400 … U+241F, U+2421 for DEL): a NUL would cut the message short where it is
+// shown, and a line break would break its line.
 std::string quoted(std::string_view text)
 {
-    return "“" + std::string(text) + "”";
+    std::string shown = "“";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            const unsigned point = byte == 0x7F ? 0x2421 : 0x2400 + byte;
+            shown += char(0xE0 | (point >> 12));
+            shown += char(0x80 | ((point >> 6) & 0x3F));
+            shown += char(0x80 | (point & 0x3F));
+        } else {
+            shown += c;
+        }
+    }
+    return shown + "”";
 }
 
 } // namespace
@@ -47,6 +62,11 @@ std::string CannotWriteFile(const std::string& path)
     return "无法写入文件 " + path + " ，输出不完整。";
 }
 
+std::string OutputOverArchive(const std::string& archiveFile)
+{
+    return "不能把输出写到存档文件 " + archiveFile + " 上；什么也没有写入。";
+}
+
 std::string NotUtf8()
 {
     return "不是有效的 UTF-8 文本（用电子表格保存时请选 “CSV UTF-8”）。";
@@ -55,6 +75,11 @@ std::string NotUtf8()
 std::string NotJson(std::int32_t column)
 {
     return "不是有效的 JSON（这一行第 " + std::to_string(column) + " 个字节附近）。";
+}
+
+std::string NumberTooLarge(std::int32_t column)
+{
+    return "数字太大，无法读取（这一行第 " + std::to_string(column) + " 个字节附近）。";
 }
 
 std::string WrongFormat(std::string_view expected)
@@ -110,6 +135,11 @@ std::string ByteWithoutNode()
 std::string Duplicate(std::string_view what, std::int32_t firstLine)
 {
     return std::string(what) + " 重复出现（第 " + std::to_string(firstLine) + " 行已有）。";
+}
+
+std::string DuplicateField(std::string_view key, std::int32_t firstLine)
+{
+    return Duplicate("字段 " + quoted(key), firstLine);
 }
 
 std::string UnknownOfficer(std::int32_t officer, std::int32_t count)

@@ -23,9 +23,12 @@ std::string FileMissing(const std::string& path);
 std::string AtLine(const std::string& source, std::int32_t line, std::string_view what);
 std::string CannotReadFile(const std::string& path);
 std::string CannotWriteFile(const std::string& path);
+// An output file the user named is one of an archive's files.
+std::string OutputOverArchive(const std::string& archiveFile);
 
 std::string NotUtf8();
 std::string NotJson(std::int32_t column);
+std::string NumberTooLarge(std::int32_t column);
 std::string WrongFormat(std::string_view expected);
 std::string UnsupportedVersion(std::int64_t version);
 std::string BadEdition();
@@ -37,6 +40,8 @@ std::string BothSlotAndNode();
 std::string NeitherSlotNorNode();
 std::string ByteWithoutNode();
 std::string Duplicate(std::string_view what, std::int32_t firstLine);
+// A key given twice in one JSON object.
+std::string DuplicateField(std::string_view key, std::int32_t firstLine);
 
 std::string UnknownOfficer(std::int32_t officer, std::int32_t count);
 std::string OfficerNameMismatch(std::int32_t officer, std::string_view given);

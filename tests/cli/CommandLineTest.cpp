@@ -9,10 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include "archive/BoardTable.h"
+#include "archive/JournalMessages.h"
 #include "archive/SaveJournal.h"
 #include "archive/SkillTable.h"
 #include "cli/RunTool.h"
 #include "core/SampleFixture.h"
+#include "toolkit/SaveHistory.h"
 
 namespace quorlane::testing {
 namespace {
@@ -307,7 +309,7 @@ TEST_P(RefusedArgumentsTest, IsRefusedAndNothingIsWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, RefusedArgumentsTest, ::testing::Values(
-    RefusedArguments{{}, "请给出命令：dump、diff、apply、set、import 或 check。用 --help 查看用法。"},
+    RefusedArguments{{}, "请给出命令：dump、diff、apply、set、import、check、recover、history 或 undo-save。用 --help 查看用法。"},
     RefusedArguments{{"dump"}, "请给出存档目录。用 --help 查看用法。"},
     RefusedArguments{{"dump", "DIR", "--colour"}, "无法识别的参数：--colour。用 --help 查看用法。"},
     RefusedArguments{{"dump", "DIR", "--officers"}, "选项 --officers 缺少取值或取值个数不对。用 --help 查看用法。"},
@@ -330,6 +332,14 @@ INSTANTIATE_TEST_SUITE_P(Commands, RefusedArgumentsTest, ::testing::Values(
     RefusedArguments{{"diff", "DIR", "DIR", "-o", "DIR/LINKDATA.IDX"}, "不能把输出写到存档文件 DIR/LINKDATA.IDX 上；什么也没有写入。"},
     RefusedArguments{{"dump", "DIR", "-o", "DIR/LINKDATA.BIN.journal"},
                      "不能把输出写到存档文件 DIR/LINKDATA.BIN.journal 上；什么也没有写入。"},
+    // The other edition's files, which the folder does not hold yet, and a path that
+    // goes out of the folder and back.
+    RefusedArguments{{"dump", "DIR", "--edition", "jp", "-o", "DIR/./LINKDATA_T.BIN"}, "不能把输出写到存档文件 DIR/LINKDATA_T.BIN 上；什么也没有写入。"},
+    RefusedArguments{{"diff", "DIR", "DIR", "-o", "DIR/../a/LINKDATA_T.BIN.journal"},
+                     "不能把输出写到存档文件 DIR/LINKDATA_T.BIN.journal 上；什么也没有写入。"},
+    RefusedArguments{{"recover"}, "请给出存档目录。用 --help 查看用法。"},
+    RefusedArguments{{"history", "DIR", "--edition", "tc"}, "找不到 DIR/LINKDATA_T.BIN ！"},
+    RefusedArguments{{"undo-save", "DIR", "--edition", "cn"}, "--edition 应为 jp（日文版）或 tc（繁体中文版），而不是 “cn”。"},
     RefusedArguments{{"import", "DIR", "/nonexistent/edits.csv"}, "无法读取文件 /nonexistent/edits.csv 。"},
     RefusedArguments{{"apply", "DIR", "DIR"}, "无法读取文件 DIR 。"}));
 
@@ -512,13 +522,135 @@ TEST_F(CommandLineTest, CheckFindsExactlyTheSamplesPlantedFaults)
     }
 }
 
+// A save cut off before its completion record: the data file holds its new bytes, the
+// journal its record without "DONE".
+void CutOffLastSave(const std::string& dataPath)
+{
+    const std::string journal = dataPath + ".journal";
+    ResizeFile(journal, FileLength(journal) - DoneRecordSize);
+}
+
+TEST_F(CommandLineTest, AnUnfinishedSaveIsNeverReadAsWholeUntilRecovered)
+{
+    const std::string folder = sampleFolder("a");
+    const SampleFiles untouched = filesOf(folder);
+    ASSERT_EQ(RunTool({"dump", folder, "--format", "csv", "-o", dir_.file("edits.csv")}).status, 0);
+    ASSERT_EQ(RunTool({"set", folder, "--officers", "0-44", "--slot", "3", "--skill", "65"}).status, 0);
+    CutOffLastSave(dataOf(folder));
+    const JournalReport report = InspectJournal(dataOf(folder));
+    ASSERT_EQ(report.state, JournalState::Unfinished);
+    const SampleFiles cut = filesOf(folder);
+    const Bytes journal = ReadWholeFile(dataOf(folder) + ".journal");
+
+    const std::string refusal = "错误：发现 " + dataOf(folder) + " 的一次保存（" + SaveTimeText(report.unfinished->time)
+                              + "，武将技能）没有完成，存档可能只写入了一部分。不能把它当作完整的存档读取，什么也没有做。"
+                                "要把存档恢复为那次保存之前的内容，请运行 quorlane-skills recover " + folder + " 。\n";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"dump", folder}, {"dump", folder, "-o", dir_.file("dump.json")}, {"check", folder},
+          {"diff", folder, sampleFolder("b")}, {"diff", "--from", dir_.file("edits.csv"), folder},
+          {"set", folder, "--officers", "1", "--slot", "1", "--skill", "1"}, {"import", folder, dir_.file("edits.csv")},
+          {"undo-save", folder}}) {
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.status, 2) << arguments[0];
+        EXPECT_EQ(run.err, refusal) << arguments[0];
+        EXPECT_EQ(run.out, "") << arguments[0];
+        EXPECT_EQ(filesOf(folder), cut);
+        EXPECT_EQ(ReadWholeFile(dataOf(folder) + ".journal"), journal);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("dump.json")));
+    // --edition is part of the way back when it was given.
+    const ToolRun asked = RunTool({"dump", folder, "--edition", "jp"});
+    EXPECT_NE(asked.err.find("请运行 quorlane-skills recover " + folder + " --edition jp 。"), std::string::npos) << asked.err;
+
+    const ToolRun recover = RunTool({"recover", folder});
+    EXPECT_EQ(recover.status, 0) << recover.err;
+    EXPECT_EQ(recover.out, "已把 " + dataOf(folder) + " 恢复为 " + SaveTimeText(report.unfinished->time)
+                           + " 那次保存（武将技能）之前的内容。\n");
+    EXPECT_EQ(filesOf(folder), untouched);
+    EXPECT_FALSE(std::filesystem::exists(dataOf(folder) + ".journal"));
+    const ToolRun again = RunTool({"recover", folder});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.out, dataOf(folder) + " 没有未完成的保存，不需要恢复；存档没有改变。\n");
+    EXPECT_EQ(RunTool({"dump", folder}).status, 0);
+}
+
+TEST_F(CommandLineTest, HistoryListsTheSavesNewestFirstAndUndoSaveTakesThemBack)
+{
+    const std::string folder = sampleFolder("a");
+    const SampleFiles untouched = filesOf(folder);
+    const ToolRun none = RunTool({"history", folder});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, dataOf(folder) + " 没有保存记录（保存日志 " + dataOf(folder) + ".journal 中没有保存）。\n");
+    EXPECT_EQ(RunTool({"history", folder, "--json"}).out, "[]\n");
+
+    ASSERT_EQ(RunTool({"set", folder, "--officers", "0-3", "--slot", "3", "--skill", "65"}).status, 0);
+    const SampleFiles slotsSet = filesOf(folder);
+    ASSERT_EQ(RunTool({"set", folder, "--officers", "7", "--node", "1", "--links", "0,255,255,2,3,255"}).status, 0);
+    const std::vector<JournaledSaveInfo> saves = InspectJournal(dataOf(folder)).saves;
+    ASSERT_EQ(saves.size(), 2u);
+
+    const ToolRun text = RunTool({"history", folder});
+    EXPECT_EQ(text.status, 0) << text.err;
+    auto line = [](const JournaledSaveInfo& save, const std::string& tables) {
+        return "  " + std::to_string(save.sequence) + "  " + SaveTimeText(save.time) + "  改动 " + std::to_string(save.oldBytes)
+             + " 字节  " + tables + "\n";
+    };
+    EXPECT_EQ(text.out, dataOf(folder) + " 的保存记录，最新的在前（编号、开始时间、改动的字节数、写入的表）：\n"
+                            + line(saves[1], "技能盘界面") + line(saves[0], "武将技能"));
+
+    const ToolRun json = RunTool({"history", folder, "--json"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    const nlohmann::json listed = nlohmann::json::parse(json.out);
+    ASSERT_TRUE(listed.is_array());
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0]["sequence"], saves[1].sequence);
+    EXPECT_EQ(listed[0]["tables"], nlohmann::json::array({"boards"}));
+    EXPECT_EQ(listed[1]["tables"], nlohmann::json::array({"skills"}));
+    EXPECT_EQ(listed[1]["bytesChanged"], saves[0].oldBytes);
+    EXPECT_EQ(listed[1]["unixTime"], saves[0].time);
+    EXPECT_EQ(listed[1]["time"], SaveTimeText(saves[0].time));
+    EXPECT_EQ(listed[1]["complete"], true);
+
+    const ToolRun boards = RunTool({"undo-save", folder});
+    EXPECT_EQ(boards.status, 0) << boards.err;
+    EXPECT_EQ(boards.out, "已撤销 " + SaveTimeText(saves[1].time) + " 的保存（编号 " + std::to_string(saves[1].sequence)
+                              + "，技能盘界面，改动 " + std::to_string(saves[1].oldBytes) + " 字节）：" + dataOf(folder)
+                              + " 中那次保存改写的字节已恢复为保存之前的内容。\n");
+    EXPECT_EQ(filesOf(folder), slotsSet);
+    EXPECT_EQ(RunTool({"undo-save", folder}).status, 0);
+    EXPECT_EQ(filesOf(folder), untouched);
+    const ToolRun nothing = RunTool({"undo-save", folder});
+    EXPECT_EQ(nothing.status, 0);
+    EXPECT_EQ(nothing.out, dataOf(folder) + " 没有可以撤销的保存；存档没有改变。\n");
+    EXPECT_EQ(filesOf(folder), untouched);
+}
+
+TEST_F(CommandLineTest, UndoSaveIsRefusedOnceTheFileNoLongerHoldsWhatTheSaveWrote)
+{
+    const std::string folder = dir_.file("a");
+    const sample::SampleLayout layout = sample::WriteSampleArchive(folder, {Edition::Japanese, 45, 11});
+    ASSERT_EQ(RunTool({"set", folder, "--officers", "3", "--slot", "5", "--skill", "65"}).status, 0);
+    // Another program writes over the byte the save wrote.
+    Bytes data = ReadWholeFile(dataOf(folder));
+    const std::size_t written = std::size_t(layout.recordOffsets[3]) + 5;
+    data[written] = 64;
+    WriteWholeFile(dataOf(folder), data);
+    const Bytes journal = ReadWholeFile(dataOf(folder) + ".journal");
+
+    const ToolRun run = RunTool({"undo-save", folder});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "错误：" + messages::UndoBytesMismatch(dataOf(folder), written) + "\n");
+    EXPECT_EQ(ReadWholeFile(dataOf(folder)), data);
+    EXPECT_EQ(ReadWholeFile(dataOf(folder) + ".journal"), journal);
+}
+
 TEST_F(CommandLineTest, HelpIsInChineseWithTheExitStatuses)
 {
     const ToolRun help = RunTool({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("用法：quorlane-skills 命令 [参数]\n"));
     EXPECT_NE(help.out.find("退出状态：\n  0  完成"), std::string::npos);
-    for (const char* command : {"dump", "diff", "apply", "set", "import", "check"}) {
+    for (const char* command : {"dump", "diff", "apply", "set", "import", "check", "recover", "history", "undo-save"}) {
         const ToolRun run = RunTool({command, "--help"});
         EXPECT_EQ(run.status, 0);
         EXPECT_TRUE(run.out.starts_with(std::string("用法：quorlane-skills ") + command)) << run.out;

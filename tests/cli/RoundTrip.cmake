@@ -1,6 +1,7 @@
 # quorlane-skills as a Windows program (under Wine in the cross build), in folders with
 # Chinese names: a dump imported back changes nothing; a diff applied to the untouched
-# archive gives the modded one byte for byte; check reports the generated boards.
+# archive gives the modded one byte for byte; check reports the generated boards; no
+# output lands on an archive's file; the saves are listed and taken back one by one.
 #   cmake -DEMULATOR=... -DSKILLS=... -DSAMPLE=... -DWORK=... -P RoundTrip.cmake
 cmake_minimum_required(VERSION 3.24)
 
@@ -20,6 +21,7 @@ function(run expected)
                     OUTPUT_FILE "${WORK}/run.out" ERROR_FILE "${WORK}/run.err")
     file(READ "${WORK}/run.out" out)
     file(READ "${WORK}/run.err" err)
+    set(out "${out}" PARENT_SCOPE)
     if(NOT status EQUAL expected)
         message(FATAL_ERROR "${ARGN}: exit ${status}, expected ${expected}\n${out}\n${err}")
     endif()
@@ -63,5 +65,33 @@ run(0 ${SKILLS} apply "${fresh_arg}" "${work}/更改.json")
 same_files("${fresh}" "${modded}")
 run(1 ${SKILLS} apply "${fresh_arg}" "${work}/更改.json")
 run(1 ${SKILLS} check "${fresh_arg}")
+
+# Outputs over the journal, over the other edition's file before it exists, or reached
+# through "..", are refused.
+run(2 ${SKILLS} dump "${fresh_arg}" -o "${fresh_arg}/LINKDATA.BIN.journal")
+run(2 ${SKILLS} dump "${fresh_arg}" -o "${fresh_arg}/./LINKDATA_T.BIN")
+run(2 ${SKILLS} diff "${vanilla_arg}" "${fresh_arg}" -o "${vanilla_arg}/../新存档/LINKDATA.IDX")
+if(EXISTS "${fresh}/LINKDATA_T.BIN")
+    message(FATAL_ERROR "an output was written over ${fresh}/LINKDATA_T.BIN")
+endif()
+
+# The apply wrote two saves, the skill table's and the board table's: the newest first.
+run(0 ${SKILLS} history "${fresh_arg}")
+string(FIND "${out}" "技能盘界面" boards_at)
+string(FIND "${out}" "武将技能" skills_at)
+if(boards_at EQUAL -1 OR skills_at EQUAL -1 OR NOT boards_at LESS skills_at)
+    message(FATAL_ERROR "history does not list the board save before the skill save:\n${out}")
+endif()
+run(0 ${SKILLS} history "${fresh_arg}" --json)
+string(JSON saves LENGTH "${out}")
+string(JSON newest GET "${out}" 0 tables 0)
+if(NOT saves EQUAL 2 OR NOT newest STREQUAL "boards")
+    message(FATAL_ERROR "history --json does not list the two saves, the board save first:\n${out}")
+endif()
+run(0 ${SKILLS} undo-save "${fresh_arg}")
+run(0 ${SKILLS} undo-save "${fresh_arg}")
+same_files("${fresh}" "${vanilla}")
+run(0 ${SKILLS} undo-save "${fresh_arg}")
+run(0 ${SKILLS} recover "${fresh_arg}")
 run(2 ${SKILLS} dump "${WORK}/没有存档")
 file(REMOVE_RECURSE "${WORK}")

@@ -27,6 +27,7 @@
 #include "platform/Twips.h"
 #include "support/MessageRecorder.h"
 #include "support/RightClickMenu.h"
+#include "tests/support/TestFiles.h"
 #include "BoardFixture.h"
 
 using namespace quorlane;
@@ -177,6 +178,7 @@ private slots:
     void aClickStillOpensTheNodeEditor();
     void exportsThePictureAtTwiceTheResolution();
     void aFailedExportIsReported();
+    void noPictureIsWrittenOverTheArchive();
 
 private:
     QTemporaryDir settingsDir_;
@@ -581,6 +583,28 @@ void BoardTreeTest::aFailedExportIsReported()
     board.tree()->imageExport()->setPathChooser([](QWidget*) { return QString(); });  // cancelled
     RightClickMenu(&board, {5, 5}, QStringLiteral("导出图片…"));
     QCOMPARE(messages.messages().size(), std::size_t(1));
+}
+
+void BoardTreeTest::noPictureIsWrittenOverTheArchive()
+{
+    SampleBoards sample;
+    frmSkillTreeUI board(sample.session, 0);
+    board.show();
+    const quorlane::testing::Bytes data = quorlane::testing::ReadWholeFile(sample.layout.dataPath);
+    const QString dataPath = QString::fromStdString(sample.layout.dataPath);
+    const QString folder = QFileInfo(dataPath).path();
+    const QString journal = dataPath + QStringLiteral(".journal");
+    for (const auto& [path, archiveFile] : {std::pair{dataPath, dataPath}, std::pair{folder + QStringLiteral("/./LINKDATA.BIN.journal"), journal}}) {
+        board.tree()->imageExport()->setPathChooser([&](QWidget*) { return path; });
+        MessageRecorder messages;
+        RightClickMenu(&board, {5, 5}, QStringLiteral("导出图片…"));
+        QCOMPARE(messages.messages().size(), std::size_t(1));
+        QCOMPARE(messages.messages()[0].icon, MessageIcon::Error);
+        QCOMPARE(messages.messages()[0].title, QStringLiteral("导出图片"));
+        QCOMPARE(messages.messages()[0].text, QStringLiteral("不能把输出写到存档文件 ") + archiveFile + QStringLiteral(" 上；什么也没有写入。"));
+    }
+    QVERIFY(quorlane::testing::ReadWholeFile(sample.layout.dataPath) == data);
+    QVERIFY(!QFile::exists(journal));
 }
 
 QTEST_MAIN(BoardTreeTest)

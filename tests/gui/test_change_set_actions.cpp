@@ -25,6 +25,7 @@
 #include "tests/support/TestFiles.h"
 #include "toolkit/ArchiveFolder.h"
 #include "toolkit/ChangeSetJson.h"
+#include "toolkit/OutputGuard.h"
 #include "toolkit/TableDump.h"
 #include "toolkit/TableValues.h"
 
@@ -85,6 +86,7 @@ private slots:
     void conflictsHoldTheApplyButtonUntilForced();
     void anAppliedChangeSetIsOneUndoStep();
     void aFailedBoardWriteAppliesNothing();
+    void noExportIsWrittenOverAnArchive();
 };
 
 void ChangeSetActionsTest::theMenuHasTheThreeCommandsOnceAnArchiveIsOpen()
@@ -385,6 +387,61 @@ void ChangeSetActionsTest::aFailedBoardWriteAppliesNothing()
     QCOMPARE(state.BoardRecords[6].Nodes[2].NodeBytes[6], x);
     QCOMPARE(window.officerList()->index(5, OfficerListModel::slotColumn(3)).data().toString(), cellBefore);
     QVERIFY(!window.skillHistory().canUndo());
+}
+
+// 导出 CSV… and 导出更改… refuse a path that is one of the archive's files, the other
+// edition's and the journals included, and the untouched archive's: an error box, nothing
+// written.
+void ChangeSetActionsTest::noExportIsWrittenOverAnArchive()
+{
+    SampleFolder folder;
+    const sample::SampleLayout layout = folder.write(Edition::Japanese, 30);
+    QTemporaryDir untouched;
+    const std::string untouchedFolder = untouched.path().toStdString();
+    sample::WriteSampleArchive(untouchedFolder, {Edition::Japanese, 30, 1});
+    EditSession session;
+    frmMain window(session);
+    window.cmdOpen_Click();
+    const testing::Bytes data = testing::ReadWholeFile(layout.dataPath);
+    const testing::Bytes index = testing::ReadWholeFile(layout.indexPath);
+    const testing::Bytes untouchedData = testing::ReadWholeFile(untouchedFolder + "/LINKDATA.BIN");
+
+    struct Refused {
+        std::string path;      // asked for
+        std::string archive;   // the archive's file it names
+        bool csv;
+        bool fromUntouched;
+    };
+    // The folder as the data path has it (its separator is the system's).
+    const std::string dataFolder = FolderOfFile(layout.dataPath);
+    const auto inFolder = [&](const char* name) { return ProgramFilePath(dataFolder, name); };
+    const std::vector<Refused> cases = {
+        {layout.dataPath, layout.dataPath, true, false},
+        {dataFolder + "/./LINKDATA_T.BIN.journal", inFolder("LINKDATA_T.BIN.journal"), true, false},
+        {layout.indexPath, layout.indexPath, false, false},
+        {inFolder("LINKDATA.BIN.journal"), inFolder("LINKDATA.BIN.journal"), false, true},
+        {untouchedFolder + "/LINKDATA.BIN", ProgramFilePath(untouchedFolder, "LINKDATA.BIN"), false, true},
+    };
+    for (const Refused& refused : cases) {
+        MessageRecorder messages;
+        messages.answerYesNo({refused.fromUntouched ? MessageAnswer::Yes : MessageAnswer::No});
+        PathAnswers answers({{PathPurpose::SaveCsv, q(refused.path)},
+                             {PathPurpose::SaveChangeSet, q(refused.path)},
+                             {PathPurpose::UntouchedFolder, q(untouchedFolder)}});
+        if (refused.csv)
+            ExportCsv(window);
+        else
+            ExportChanges(window);
+        QCOMPARE(messages.messages().back().icon, MessageIcon::Error);
+        QCOMPARE(messages.messages().back().title, refused.csv ? QStringLiteral("导出 CSV") : QStringLiteral("导出更改"));
+        QCOMPARE(messages.messages().back().text,
+                 QStringLiteral("不能把输出写到存档文件 ") + q(refused.archive) + QStringLiteral(" 上；什么也没有写入。"));
+        QVERIFY(!QFileInfo::exists(q(inFolder("LINKDATA.BIN.journal"))));
+        QVERIFY(!QFileInfo::exists(q(inFolder("LINKDATA_T.BIN.journal"))));
+    }
+    QVERIFY(testing::ReadWholeFile(layout.dataPath) == data);
+    QVERIFY(testing::ReadWholeFile(layout.indexPath) == index);
+    QVERIFY(testing::ReadWholeFile(untouchedFolder + "/LINKDATA.BIN") == untouchedData);
 }
 
 QTEST_MAIN(ChangeSetActionsTest)

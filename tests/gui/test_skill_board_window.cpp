@@ -302,7 +302,10 @@ void SkillBoardWindowTest::boardCommandWithoutCurrentRowDoesNothing()
     SampleBoards sample;
     OpenedMainWindow main(sample);
     main.window.lstMain->setCurrentIndex({});
-    sample.setNodeByte(0, 0, 0, 77);  // an unsaved change that a reload would undo
+    // The open dropped the boards: read them again, as an earlier board command did, and
+    // make an unsaved change that a reload would undo.
+    sample.session.reloadBoards();
+    sample.setNodeByte(0, 0, 0, 77);
     const ArchiveState before = sample.state;
 
     MessageRecorder messages;

@@ -149,6 +149,23 @@ TEST(SessionFiles, AFailedSaveKeepsTheEditsUnsaved)
     EXPECT_FALSE(session.skillsModified());
 }
 
+// An open leaves nothing unsaved: a board edit made before it is gone with the boards
+// it was made on, which could otherwise be saved into the archive opened since.
+TEST(SessionFiles, AnOpenDropsTheBoardsAndTheirEdits)
+{
+    OpenedSession opened;
+    EditSession& session = opened.session;
+    session.reloadBoards();
+    session.moveNode(3, 4, 1, 1)->redo();
+    ASSERT_TRUE(session.boardsModified());
+    session.open(opened.sample.dataPath(), opened.sample.indexPath());
+    EXPECT_FALSE(session.boardsModified());
+    EXPECT_FALSE(session.skillsModified());
+    EXPECT_FALSE(session.boardsLoaded());
+    EXPECT_TRUE(session.state().BoardRecords.empty());
+    EXPECT_THROW(session.moveNode(3, 4, 2, 2), ArchiveError);
+}
+
 TEST(SessionFiles, AFailedOpenOrBoardReadChangesNothing)
 {
     OpenedSession opened;

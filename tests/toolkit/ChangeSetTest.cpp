@@ -159,8 +159,21 @@ INSTANTIATE_TEST_SUITE_P(Lines, RefusedChangeSetTest, ::testing::Values(
     RefusedChangeSet{"{\"officer\":1,\"slot\":2,\"node\":1,\"byte\":1,\"old\":3,\"new\":4}", "第 3 行：一项更改不能同时有 “slot” 和 “node”。"},
     RefusedChangeSet{"{\"officer\":1,\"slot\":2,\"old\":3,\"new\":4,\"note\":1}", "第 3 行：未知的字段 “note”。"},
     RefusedChangeSet{"{\"officer\":1,\"slot\":2,\"old\":5,\"new\":6}", "第 3 行：这个技能格的更改 重复出现（第 2 行已有）。"},
+    // A key given twice is refused where it comes again; JSON would keep the last.
+    RefusedChangeSet{"{\"officer\":1,\"slot\":3,\"old\":13,\"new\":13,\"new\":14}", "第 3 行：字段 “new” 重复出现（第 3 行已有）。"},
+    RefusedChangeSet{"{\"officer\":1,\"slot\":3,\"old\":13,\n\"officer\":2,\"new\":14}", "第 4 行：字段 “officer” 重复出现（第 3 行已有）。"},
+    RefusedChangeSet{"{\"officer\":1,\"slot\":3,\"old\":13,\"new\":14,\"n\\u0000te\":1}", "第 3 行：未知的字段 “n␀te”。"},
+    RefusedChangeSet{"{\"format\":\"quorlane-skills-changes\",\"version\":1,\"edition\":\"jp\",\"changes\":[\n"
+                     "{\"officer\":1,\"slot\":2,\"old\":3,\"new\":4}],\n\"changes\":[]}",
+                     "第 3 行：字段 “changes” 重复出现（第 1 行已有）。"},
+    RefusedChangeSet{"{\"format\":\"quorlane-skills-changes\",\"version\":1,\"version\":1,\"edition\":\"jp\",\"changes\":[]}",
+                     "第 1 行：字段 “version” 重复出现（第 1 行已有）。"},
     RefusedChangeSet{"{\"officer\":1,\"slot\":2,\"old\":3,\"new\":4]", "第 3 行：不是有效的 JSON（这一行第 38 个字节附近）。"},
     RefusedChangeSet{"{\"officer\":1,\"slot\":3,\"old\":3,\"new\":4}\n7", "第 4 行：不是有效的 JSON（这一行第 1 个字节附近）。"},
+    // Found by the readers fuzzer: the parser's own error for a number it cannot hold.
+    RefusedChangeSet{"{\"officer\":1,\"slot\":3,\"old\":3,\"new\":4E999\n}", "第 3 行：数字太大，无法读取（这一行第 42 个字节附近）。"},
+    RefusedChangeSet{"{\"format\":\"quorlane-skills-changes\",\"version\":1e400,\"edition\":\"jp\",\"changes\":[]}",
+                     "第 1 行：数字太大，无法读取（这一行第 52 个字节附近）。"},
     RefusedChangeSet{"", "第 1 行：文件是空的。"},
     RefusedChangeSet{"[1,2]", "第 1 行：文件的最外层应为 JSON 对象 { … }。"},
     RefusedChangeSet{"{\"format\":\"quorlane-skills-dump\",\"version\":1,\"edition\":\"jp\",\"changes\":[]}",

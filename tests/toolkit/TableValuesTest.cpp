@@ -168,7 +168,11 @@ INSTANTIATE_TEST_SUITE_P(Lines, RefusedCsvTest, ::testing::Values(
     RefusedLine{csvRow("1", "典韦", "0", 50), "第 3 行：应有 51 列（序号、武将名字、技能 0 … 技能 48），这一行有 50 列。"},
     RefusedLine{csvRow("1", "典韦", "0", 52), "第 3 行：应有 51 列（序号、武将名字、技能 0 … 技能 48），这一行有 52 列。"},
     RefusedLine{csvRow("1", "典韦", "\"0"), "第 3 行：引号没有闭合。"},
-    RefusedLine{csvRow("1", "\xE5\x85\xB8\xFF", "0"), "第 3 行：不是有效的 UTF-8 文本（用电子表格保存时请选 “CSV UTF-8”）。"}));
+    RefusedLine{csvRow("1", "\xE5\x85\xB8\xFF", "0"), "第 3 行：不是有效的 UTF-8 文本（用电子表格保存时请选 “CSV UTF-8”）。"},
+    // A control character is shown as its picture: a NUL would end the message there.
+    RefusedLine{csvRow("1", "典韦", std::string("0-\0体力+5", 11)), "第 3 行：技能 0：名字 “␀体力+5” 与技能编号 0 不符。"},
+    RefusedLine{csvRow("1", std::string("典\0韦", 7), "0"), "第 3 行：武将名字 “典␀韦” 与编号 1 不符。"},
+    RefusedLine{csvRow("1", "典韦", "\"0-体力\n+5\""), "第 3 行：技能 0：名字 “体力␊+5” 与技能编号 0 不符。"}));
 
 TEST(CsvReadingTest, QuotesBareIdsAndLineEndsAsSpreadsheetsWriteThem)
 {
@@ -230,6 +234,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, RefusedJsonTest, ::testing::Values(
     RefusedLine{"{\"index\":1,\"skills\":" + jsonSkills("0") + ",\"extra\":[1,2]}", "第 3 行：“extra” 应为 3 个 0 … 255 的整数（字节 49 … 51）。"},
     RefusedLine{"{\"index\":1,\"skills\":" + jsonSkills("0") + ",\"board\":[]}", "第 3 行：“board” 应为 49 个节点的数组。"},
     RefusedLine{"{\"index\":1,\"skills\":" + jsonSkills("0") + ",\"colour\":1}", "第 3 行：未知的字段 “colour”。"},
+    RefusedLine{"{\"index\":1,\"skills\":" + jsonSkills("0") + ",\n\"index\":2}", "第 4 行：字段 “index” 重复出现（第 3 行已有）。"},
+    RefusedLine{"{\"index\":1,\"name\":\"典\\u0000韦\",\"skills\":" + jsonSkills("0") + "}", "第 3 行：武将名字 “典␀韦” 与编号 1 不符。"},
     RefusedLine{"{\"index\":1,\"skills\":" + jsonSkills("0") + ",}", "第 3 行：不是有效的 JSON（这一行第 745 个字节附近）。"},
     RefusedLine{"{\"index\":1,\"name\":\"\xE5\x85\xFF\",\"skills\":" + jsonSkills("0") + "}", "第 3 行：不是有效的 JSON（这一行第 22 个字节附近）。"}));
 
