@@ -55,8 +55,11 @@ ArchiveLocation LocateWholeArchive(const std::string& folder, const std::string&
 
 std::string UnfinishedSaveText(const std::string& dataPath, const JournaledSaveInfo& save)
 {
-    return "发现 " + dataPath + " 的一次保存（" + SaveTimeText(save.time) + "，" + SavedTablesText(save.kind)
-         + "）没有完成，存档可能只写入了一部分。";
+    const std::string which = "发现 " + dataPath + " 的一次保存（" + SaveTimeText(save.time) + "，" + SavedTablesText(save.kind) + "）";
+    // An undo cut off leaves the file between the save and before it, as a save does.
+    if (save.undoing)
+        return which + "的撤销没有完成，存档可能只恢复了一部分。";
+    return which + "没有完成，存档可能只写入了一部分。";
 }
 
 void WriteOutput(const std::string& path, const std::vector<std::string>& archiveFolders,

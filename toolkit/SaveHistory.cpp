@@ -18,6 +18,7 @@ const std::vector<KindTables>& kindTables()
     static const std::vector<KindTables> table = {
         {SaveKind::SkillRecords, {SavedTable::SkillRecords}},
         {SaveKind::BoardTable, {SavedTable::BoardTable}},
+        {SaveKind::SkillRecordsAndBoardTable, {SavedTable::SkillRecords, SavedTable::BoardTable}},
     };
     return table;
 }

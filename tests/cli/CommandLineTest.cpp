@@ -146,8 +146,9 @@ TEST_F(CommandLineTest, TheDiffOfTwoArchivesAppliedToTheFirstGivesTheSecond)
 }
 
 // A change set of slots and nodes is one save: one record in the journal, for both
-// tables. One that cannot be saved (no journal can be made beside the archive) leaves
-// both files byte for byte as they were, and says so.
+// tables. One that cannot be saved (no journal can be made beside the archive: the
+// command's look at the journal refuses it first) leaves both files byte for byte as
+// they were, and says why.
 TEST_F(CommandLineTest, AChangeOfBothTablesIsOneSaveAndARefusedOneWritesNothing)
 {
     const std::string vanilla = sampleFolder("vanilla");
@@ -168,7 +169,7 @@ TEST_F(CommandLineTest, AChangeOfBothTablesIsOneSaveAndARefusedOneWritesNothing)
     const SampleFiles before = filesOf(refused);
     const ToolRun failed = RunTool({"apply", refused, dir_.file("changes.json")});
     EXPECT_EQ(failed.status, 2);
-    EXPECT_NE(failed.err.find("存档没有被改动。"), std::string::npos) << failed.err;
+    EXPECT_NE(failed.err.find("LINKDATA.BIN.journal"), std::string::npos) << failed.err;
     EXPECT_EQ(filesOf(refused), before);
 }
 
