@@ -41,7 +41,7 @@ void UndoLastSaveCommand(frmMain& window)
         const QString when = SaveTimeText(*last);
         const QString text = QStringLiteral("撤销 %1 的保存（%2%3）？\n\n"
                                             "数据文件中那次保存改写的字节将恢复为保存之前的内容，然后重新打开存档；"
-                                            "尚未保存的修改将丢失。")
+                                            "尚未保存的修改会另存一份，可用“恢复未保存的修改…”找回。")
                                  .arg(when, SaveKindText(*last),
                                       last->complete ? QString() : QStringLiteral("，未完成"));
         if (ShowMessage(&window, text, UndoTitle, MessageIcon::Information, MessageButtons::YesNo) != MessageAnswer::Yes)
