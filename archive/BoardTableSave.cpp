@@ -4,7 +4,9 @@
 
 #include "archive/ArchiveError.h"
 #include "archive/BoardTable.h"
+#include "archive/GuardMessages.h"
 #include "archive/JournaledSave.h"
+#include "archive/TableFingerprints.h"
 
 namespace quorlane {
 
@@ -40,6 +42,11 @@ void SaveFile_UI(const ArchiveState& state)
         table.current = SaveBytes(table.replacement.size());
         data.readExact(table.offset, table.current);
         return pieces;
+    };
+    plan.checkUnchanged = [&](std::span<const SavePiece> pieces) {
+        if (!state.BoardTableOnDisk->holds(FingerprintsOfBytes(pieces.front().current)))
+            throw ArchiveError(messages::TableChangedOnDisk("技能盘表", state.DataPath));
+        state.BoardTableOnDisk->willWrite(FingerprintsOfBytes(pieces.front().replacement));
     };
     JournaledSave(state.DataPath, SaveKind::BoardTable, plan);
 }

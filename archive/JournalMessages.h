@@ -33,4 +33,12 @@ std::string NothingToUndo(const std::string& dataPath);
 std::string JournalChanged(const std::string& journalPath);
 std::string JournalDamaged(const std::string& journalPath);
 
+// The journal's name leads to something that is not a journal of its own.
+std::string JournalIsLink(const std::string& journalPath);
+std::string JournalNotRegular(const std::string& journalPath);
+std::string JournalHasOtherNames(const std::string& journalPath, std::uint64_t links);
+std::string JournalIsArchiveFile(const std::string& journalPath, const std::string& archivePath);
+// A record of the journal could not be held in memory.
+std::string JournalOutOfMemory(const std::string& journalPath);
+
 } // namespace quorlane::messages

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "archive/ArchiveError.h"
+#include "archive/ArchiveLock.h"
 #include "archive/Fingerprint.h"
 #include "archive/JournalFile.h"
 #include "archive/JournalMessages.h"
@@ -126,6 +127,7 @@ void step(Step&& run, const std::string& addition)
 
 void JournaledSave(const std::string& dataPath, SaveKind kind, const SavePlan& plan)
 {
+    const ArchiveLock lock(dataPath);
     const std::string journalPath = JournalPathOf(dataPath);
     ArchiveFile data = openWritable(dataPath);
     const std::uint64_t length = data.size();
@@ -164,6 +166,8 @@ void JournaledSave(const std::string& dataPath, SaveKind kind, const SavePlan& p
         }
 
         pieces = plan.pieces(data, length);
+        if (plan.checkUnchanged)
+            plan.checkUnchanged(pieces);
         Changes changes = changedRanges(pieces);
         if (!changes.ranges.empty()) {
             SaveHeader header;

@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveError.h"
 #include "archive/ArchiveFile.h"
+#include "archive/ArchiveLock.h"
 #include "archive/JournalFile.h"
 #include "archive/JournalMessages.h"
 #include "archive/JournalRestore.h"
@@ -84,6 +85,7 @@ JournalReport InspectJournal(const std::string& dataPath)
 
 void RecoverUnfinishedSave(const std::string& dataPath)
 {
+    const ArchiveLock lock(dataPath);
     std::optional<JournalFile> journal = JournalFile::openIfPresent(JournalPathOf(dataPath), FileMode::ReadWrite);
     if (!journal)
         return;
@@ -112,6 +114,7 @@ std::optional<JournaledSaveInfo> LastSave(const std::string& dataPath)
 
 void UndoLastSave(const std::string& dataPath, std::uint64_t sequence)
 {
+    const ArchiveLock lock(dataPath);
     std::optional<JournalFile> journal = JournalFile::openIfPresent(JournalPathOf(dataPath), FileMode::ReadWrite);
     if (!journal)
         throw ArchiveError(messages::NothingToUndo(dataPath));

@@ -10,6 +10,8 @@
 #include "archive/Prefetch.h"
 #include "archive/RecordGathering.h"
 #include "archive/SkillTable.h"
+#include "archive/GuardMessages.h"
+#include "archive/TableFingerprints.h"
 
 namespace quorlane {
 
@@ -122,6 +124,7 @@ void SaveOfficerSkills(const ArchiveState& state)
     if (!hasSkillTable(state))
         throw ArchiveError(messages::NoSkillTable());
 
+    Layout layout;
     SavePlan plan;
     plan.check = [&](std::uint64_t length) {
         for (std::int32_t k = 0; k < state.OfficerCount; ++k) {
@@ -131,7 +134,7 @@ void SaveOfficerSkills(const ArchiveState& state)
         }
     };
     plan.pieces = [&](ArchiveFile& data, std::uint64_t) {
-        const Layout layout = layoutOf(state);
+        layout = layoutOf(state);
         std::vector<SavePiece> pieces(layout.stretches.size());
         for (std::size_t p = 0; p < pieces.size(); ++p) {
             SavePiece& piece = pieces[p];
@@ -158,6 +161,18 @@ void SaveOfficerSkills(const ArchiveState& state)
         for (SavePiece& piece : pieces)
             piece.replacement = piece.image;
         return pieces;
+    };
+    // The records as they lie on the disk now, and as they will once written.
+    plan.checkUnchanged = [&](std::span<const SavePiece> pieces) {
+        const auto at = [&](const SaveBytes SavePiece::*bytes) {
+            return [&, bytes](std::size_t k) {
+                const std::size_t p = layout.stretchOf.empty() ? 0 : layout.stretchOf[k];
+                return (pieces[p].*bytes).data() + (state.Locators[k].Offset - layout.stretches[p].start);
+            };
+        };
+        if (!state.SkillTableOnDisk->holds(FingerprintsOfPlaces(state.Locators.size(), at(&SavePiece::current))))
+            throw ArchiveError(messages::TableChangedOnDisk("技能表", state.DataPath));
+        state.SkillTableOnDisk->willWrite(FingerprintsOfPlaces(state.Locators.size(), at(&SavePiece::image)));
     };
     JournaledSave(state.DataPath, SaveKind::SkillRecords, plan);
 }

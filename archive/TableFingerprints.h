@@ -1,0 +1,89 @@
+#pragma once
+
+// What a table held on the disk when this program last read or wrote it, so that a save
+// never writes over another program's changes: one Fingerprint64 per group of the
+// table's records (64 officers' 52-byte skill records in officer order, as they lie at
+// their locators; 4096 bytes of the board table). Taken from the bytes a load read, and
+// from the bytes a save wrote; checked against the bytes the next save reads before it
+// writes anything.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "archive/Fingerprint.h"
+#include "archive/SkillRecords.h"
+
+namespace quorlane {
+
+inline constexpr std::size_t FingerprintedOfficers = 64;
+inline constexpr std::size_t FingerprintedBoardBytes = 4096;
+
+// The versions of a table this program has had on the disk: the one it loaded and the
+// last ones it wrote, or began to write (a save that failed after writing them may have
+// left them, or may be taken back to the one before). A table that is none of these was
+// written by another program.
+struct TableFingerprints {
+    // The table as loaded; empty when this program does not know it (no check then).
+    std::vector<std::uint64_t> loaded;
+    // What its saves wrote, newest last, at most KeptVersions of them.
+    std::vector<std::vector<std::uint64_t>> written;
+    static constexpr std::size_t KeptVersions = 8;
+
+    // Whether a table whose fingerprints are `disk` is one this program knows.
+    bool holds(const std::vector<std::uint64_t>& disk) const;
+    // Takes note of the table a save is about to write.
+    void willWrite(std::vector<std::uint64_t> fingerprints);
+
+    friend bool operator==(const TableFingerprints&, const TableFingerprints&) = default;
+};
+
+// What one program knows of a table on the disk, shared by every copy of the state that
+// one load filled: copies are the same program, so what one of them saved is what the
+// others' next save expects to find. A load starts a knowledge of its own. It is no part
+// of what a state holds, so any two are equal.
+class KnownTable {
+public:
+    KnownTable() : known_(std::make_shared<TableFingerprints>()) {}
+    explicit KnownTable(std::vector<std::uint64_t> fingerprints)
+        : known_(std::make_shared<TableFingerprints>(TableFingerprints{std::move(fingerprints), {}}))
+    {
+    }
+
+    TableFingerprints& operator*() const { return *known_; }
+    TableFingerprints* operator->() const { return known_.get(); }
+
+    friend bool operator==(const KnownTable&, const KnownTable&) { return true; }
+
+private:
+    std::shared_ptr<TableFingerprints> known_;
+};
+
+// The skill records in officer order, as a load read them.
+std::vector<std::uint64_t> FingerprintsOfRecords(const SkillArray& records);
+// Contiguous bytes (the board table), 4096 at a time.
+std::vector<std::uint64_t> FingerprintsOfBytes(std::span<const std::uint8_t> bytes);
+
+// The records of `count` officers, officer k's 52 bytes at place(k): the same values as
+// FingerprintsOfRecords of records holding those bytes.
+template <typename Place>
+std::vector<std::uint64_t> FingerprintsOfPlaces(std::size_t count, Place&& place)
+{
+    std::vector<std::uint64_t> fingerprints((count + FingerprintedOfficers - 1) / FingerprintedOfficers);
+    std::uint8_t group[FingerprintedOfficers * OfficerSkillsSize];
+    for (std::size_t g = 0; g < fingerprints.size(); ++g) {
+        const std::size_t first = g * FingerprintedOfficers;
+        const std::size_t n = std::min(FingerprintedOfficers, count - first);
+        for (std::size_t i = 0; i < n; ++i)
+            std::memcpy(group + i * OfficerSkillsSize, place(first + i), OfficerSkillsSize);
+        fingerprints[g] = Fingerprint64({group, n * OfficerSkillsSize});
+    }
+    return fingerprints;
+}
+
+} // namespace quorlane
