@@ -23,7 +23,7 @@ build="$root/build-fuzz"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
     -DQUORLANE_FUZZ=ON -DQUORLANE_WINDOWS_UI=OFF -DQUORLANE_TESTS=OFF -DQUORLANE_BENCH=OFF
-cmake --build "$build" --target archive-fuzzer
+cmake --build "$build" --target archive-fuzzer journal-fuzzer
 
 fuzzer="$build/fuzz/archive-fuzzer"
 # Inputs are at most 64 KiB; no allocation for one may exceed 64 MiB (the loads size
@@ -52,3 +52,22 @@ echo "Fuzzing for $seconds s on $workers workers"
 }
 grep -E '^#[0-9]+: cov:' "$build/fuzz.log" | tail -n 1
 echo "Fuzzing found nothing; the full log is $build/fuzz.log"
+
+# The journal fuzz target (a hostile journal beside a sound archive), the same way: its
+# seeds once, then SECONDS more from them and its own working corpus.
+journal="$build/fuzz/journal-fuzzer"
+echo "Running the journal fuzzer's seeds once"
+"$journal" "${options[@]}" "$root"/fuzz/journal-corpus/* > "$build/journal-replay.log" 2>&1 || {
+    cat "$build/journal-replay.log" >&2
+    exit 1
+}
+mkdir -p "$build/journal-corpus"
+echo "Fuzzing the journal for $seconds s on $workers workers"
+"$journal" "${options[@]}" -fork="$workers" -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix="$build/artifacts/journal-" "$build/journal-corpus" "$root/fuzz/journal-corpus" > "$build/journal-fuzz.log" 2>&1 || {
+    tail -n 60 "$build/journal-fuzz.log" >&2
+    echo "The journal fuzzer found a fault; its input is in $build/artifacts/" >&2
+    exit 1
+}
+grep -E '^#[0-9]+: cov:' "$build/journal-fuzz.log" | tail -n 1
+echo "Journal fuzzing found nothing; the full log is $build/journal-fuzz.log"
