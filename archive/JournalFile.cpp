@@ -51,6 +51,13 @@ ArchiveError openFailure(const std::string& path, const std::error_code& code)
 {
     if (const std::optional<std::string> refusal = refusalOf(path, code))
         return ArchiveError(*refusal);
+    // A folder that the system would not open as a file (Windows) is told as what it is.
+    try {
+        const std::optional<FileIdentity> what = CurrentFileAccess().identityOf(path);
+        if (what && what->kind == FileKind::Other)
+            return ArchiveError(messages::JournalNotRegular(path));
+    } catch (const std::system_error&) {
+    }
     return ArchiveError(messages::JournalCallFailed("打开", path, code));
 }
 
