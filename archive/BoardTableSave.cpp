@@ -44,7 +44,9 @@ void SaveFile_UI(const ArchiveState& state)
         return pieces;
     };
     plan.checkUnchanged = [&](std::span<const SavePiece> pieces) {
-        if (!state.BoardTableOnDisk->holds(FingerprintsOfBytes(pieces.front().current)))
+        TableFingerprints& known = *state.BoardTableOnDisk;
+        const std::vector<std::uint64_t> now = FingerprintsOfBytes(pieces.front().current);
+        if (known.known() && now != known.loaded && !known.wrote(now))
             throw ArchiveError(messages::TableChangedOnDisk("技能盘表", state.DataPath));
         state.BoardTableOnDisk->willWrite(FingerprintsOfBytes(pieces.front().replacement));
     };

@@ -1,5 +1,6 @@
 #include "archive/JournaledSave.h"
 
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -247,8 +248,13 @@ void JournaledSave(const std::string& dataPath, SaveKind kind, const SavePlan& p
             // Not flushed on its own: until the next save's flush or the system's own
             // writing pushes it out, a crash can only make the save look unfinished, and
             // taking it back then leaves the archive as it was before, which is as sound.
-            if (recordSize != 0)
+            if (recordSize != 0) {
                 journal->writeAll(recordAt + recordSize, EncodeDone(sequence));
+                // Bytes left beyond it (a journal not of this program's writing) lose their
+                // first record's magic, so that nothing there is read as following this save.
+                if (scan.fileSize > recordAt + recordSize + DoneRecordSize)
+                    journal->writeAll(recordAt + recordSize + DoneRecordSize, std::array<std::uint8_t, 4>{});
+            }
             if (journal)
                 journal->close();
         },

@@ -170,9 +170,20 @@ void SaveOfficerSkills(const ArchiveState& state)
                 return (pieces[p].*bytes).data() + (state.Locators[k].Offset - layout.stretches[p].start);
             };
         };
-        if (!state.SkillTableOnDisk->holds(FingerprintsOfPlaces(state.Locators.size(), at(&SavePiece::current))))
+        const auto pages = [&](const SaveBytes SavePiece::*bytes) {
+            std::vector<std::uint64_t> fingerprints;
+            for (const SavePiece& piece : pieces)
+                AppendFingerprintsOfBytes(piece.*bytes, fingerprints);
+            return fingerprints;
+        };
+        TableFingerprints& known = *state.SkillTableOnDisk;
+        if (!known.known())
+            return;
+        // A table its saves wrote is found page by page; the one loaded, record by record.
+        if (!known.wrote(pages(&SavePiece::current))
+            && FingerprintsOfPlaces(state.Locators.size(), at(&SavePiece::current)) != known.loaded)
             throw ArchiveError(messages::TableChangedOnDisk("技能表", state.DataPath));
-        state.SkillTableOnDisk->willWrite(FingerprintsOfPlaces(state.Locators.size(), at(&SavePiece::image)));
+        known.willWrite(pages(&SavePiece::image));
     };
     JournaledSave(state.DataPath, SaveKind::SkillRecords, plan);
 }

@@ -7,16 +7,14 @@ namespace quorlane {
 
 static_assert(sizeof(OfficerSkills) == OfficerSkillsSize && alignof(OfficerSkills) == 1);
 
-bool TableFingerprints::holds(const std::vector<std::uint64_t>& disk) const
+bool TableFingerprints::wrote(const std::vector<std::uint64_t>& pages) const
 {
-    if (loaded.empty() || disk == loaded)
-        return true;
-    return std::find(written.begin(), written.end(), disk) != written.end();
+    return std::find(written.begin(), written.end(), pages) != written.end();
 }
 
 void TableFingerprints::willWrite(std::vector<std::uint64_t> fingerprints)
 {
-    if (loaded.empty() || fingerprints == loaded)
+    if (loaded.empty())
         return;
     const auto same = std::find(written.begin(), written.end(), fingerprints);
     if (same != written.end())
@@ -39,12 +37,17 @@ std::vector<std::uint64_t> FingerprintsOfRecords(const SkillArray& records)
     return fingerprints;
 }
 
+void AppendFingerprintsOfBytes(std::span<const std::uint8_t> bytes, std::vector<std::uint64_t>& out)
+{
+    for (std::size_t at = 0; at < bytes.size(); at += FingerprintedBoardBytes)
+        out.push_back(Fingerprint64(bytes.subspan(at, std::min(FingerprintedBoardBytes, bytes.size() - at))));
+}
+
 std::vector<std::uint64_t> FingerprintsOfBytes(std::span<const std::uint8_t> bytes)
 {
-    std::vector<std::uint64_t> fingerprints((bytes.size() + FingerprintedBoardBytes - 1) / FingerprintedBoardBytes);
-    for (std::size_t g = 0; g < fingerprints.size(); ++g)
-        fingerprints[g] = Fingerprint64(bytes.subspan(g * FingerprintedBoardBytes).first(
-            std::min(FingerprintedBoardBytes, bytes.size() - g * FingerprintedBoardBytes)));
+    std::vector<std::uint64_t> fingerprints;
+    fingerprints.reserve((bytes.size() + FingerprintedBoardBytes - 1) / FingerprintedBoardBytes);
+    AppendFingerprintsOfBytes(bytes, fingerprints);
     return fingerprints;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 // What a table held on the disk when this program last read or wrote it, so that a save
-// never writes over another program's changes: one Fingerprint64 per group of the
-// table's records (64 officers' 52-byte skill records in officer order, as they lie at
-// their locators; 4096 bytes of the board table). Taken from the bytes a load read, and
-// from the bytes a save wrote; checked against the bytes the next save reads before it
-// writes anything.
+// never writes over another program's changes. A version of a table is one Fingerprint64
+// per 4096 bytes of the stretches a save writes (the board table; the skill records'
+// pieces, JournaledSave.h), taken from the bytes a save reads and writes, in one pass over
+// each; the skill table as loaded is known instead by one per 64 officers' 52-byte records
+// in officer order, as the load read them (a load does not read the pieces), which only
+// the first save after it gathers from the pieces. Checked against the bytes the next
+// save reads before it writes anything.
 
 #include <algorithm>
 #include <cstddef>
@@ -31,14 +33,15 @@ inline constexpr std::size_t FingerprintedBoardBytes = 4096;
 struct TableFingerprints {
     // The table as loaded; empty when this program does not know it (no check then).
     std::vector<std::uint64_t> loaded;
-    // What its saves wrote, newest last, at most KeptVersions of them.
+    // What its saves wrote, by 4096 bytes, newest last, at most KeptVersions of them.
     std::vector<std::vector<std::uint64_t>> written;
     static constexpr std::size_t KeptVersions = 8;
 
-    // Whether a table whose fingerprints are `disk` is one this program knows.
-    bool holds(const std::vector<std::uint64_t>& disk) const;
-    // Takes note of the table a save is about to write.
-    void willWrite(std::vector<std::uint64_t> fingerprints);
+    bool known() const { return !loaded.empty(); }
+    // Whether a table of these fingerprints (by 4096 bytes) is one its saves wrote.
+    bool wrote(const std::vector<std::uint64_t>& pages) const;
+    // Takes note of the table (by 4096 bytes) a save is about to write.
+    void willWrite(std::vector<std::uint64_t> pages);
 
     friend bool operator==(const TableFingerprints&, const TableFingerprints&) = default;
 };
@@ -66,7 +69,8 @@ private:
 
 // The skill records in officer order, as a load read them.
 std::vector<std::uint64_t> FingerprintsOfRecords(const SkillArray& records);
-// Contiguous bytes (the board table), 4096 at a time.
+// Contiguous bytes, 4096 at a time, appended to `out`.
+void AppendFingerprintsOfBytes(std::span<const std::uint8_t> bytes, std::vector<std::uint64_t>& out);
 std::vector<std::uint64_t> FingerprintsOfBytes(std::span<const std::uint8_t> bytes);
 
 // The records of `count` officers, officer k's 52 bytes at place(k): the same values as

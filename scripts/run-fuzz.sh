@@ -57,7 +57,7 @@ echo "Fuzzing found nothing; the full log is $build/fuzz.log"
 # seeds once, then SECONDS more from them and its own working corpus.
 journal="$build/fuzz/journal-fuzzer"
 echo "Running the journal fuzzer's seeds once"
-"$journal" "${options[@]}" "$root"/fuzz/journal-corpus/* > "$build/journal-replay.log" 2>&1 || {
+"$journal" "${options[@]}" "$root"/fuzz/journal-corpus/* "$root"/fuzz/journal-regressions/* > "$build/journal-replay.log" 2>&1 || {
     cat "$build/journal-replay.log" >&2
     exit 1
 }
