@@ -125,6 +125,7 @@ void SaveOfficerSkills(const ArchiveState& state)
         throw ArchiveError(messages::NoSkillTable());
 
     Layout layout;
+    std::vector<std::uint64_t> currentPages;  // what the pieces hold on the disk, page by page
     SavePlan plan;
     plan.check = [&](std::uint64_t length) {
         for (std::int32_t k = 0; k < state.OfficerCount; ++k) {
@@ -136,6 +137,7 @@ void SaveOfficerSkills(const ArchiveState& state)
     plan.pieces = [&](ArchiveFile& data, std::uint64_t) {
         layout = layoutOf(state);
         std::vector<SavePiece> pieces(layout.stretches.size());
+        currentPages.clear();
         for (std::size_t p = 0; p < pieces.size(); ++p) {
             SavePiece& piece = pieces[p];
             piece.offset = std::uint64_t(layout.stretches[p].start);
@@ -143,7 +145,7 @@ void SaveOfficerSkills(const ArchiveState& state)
             piece.current = SaveBytes(size);
             data.readExact(piece.offset, piece.current);
             piece.image = SaveBytes(size);
-            std::memcpy(piece.image.data(), piece.current.data(), size);
+            CopyFingerprintingPages(piece.image.data(), piece.current.data(), size, currentPages);
         }
         const auto place = [&](std::int32_t k) {
             const std::size_t p = layout.stretchOf.empty() ? 0 : layout.stretchOf[std::size_t(k)];
@@ -180,7 +182,7 @@ void SaveOfficerSkills(const ArchiveState& state)
         if (!known.known())
             return;
         // A table its saves wrote is found page by page; the one loaded, record by record.
-        if (!known.wrote(pages(&SavePiece::current))
+        if (!known.wrote(currentPages)
             && FingerprintsOfPlaces(state.Locators.size(), at(&SavePiece::current)) != known.loaded)
             throw ArchiveError(messages::TableChangedOnDisk("技能表", state.DataPath));
         known.willWrite(pages(&SavePiece::image));

@@ -2,7 +2,7 @@
 
 // What a table held on the disk when this program last read or wrote it, so that a save
 // never writes over another program's changes. A version of a table is one Fingerprint64
-// per 4096 bytes of the stretches a save writes (the board table; the skill records'
+// (of a cheaper kind) per 4096 bytes of the stretches a save writes (the board table; the skill records'
 // pieces, JournaledSave.h), taken from the bytes a save reads and writes, in one pass over
 // each; the skill table as loaded is known instead by one per 64 officers' 52-byte records
 // in officer order, as the load read them (a load does not read the pieces), which only
@@ -69,9 +69,13 @@ private:
 
 // The skill records in officer order, as a load read them.
 std::vector<std::uint64_t> FingerprintsOfRecords(const SkillArray& records);
-// Contiguous bytes, 4096 at a time, appended to `out`.
+// Contiguous bytes, 4096 at a time, appended to `out` (a fingerprint of its own, at
+// several times Fingerprint64's speed: a save takes two of every page it writes).
 void AppendFingerprintsOfBytes(std::span<const std::uint8_t> bytes, std::vector<std::uint64_t>& out);
 std::vector<std::uint64_t> FingerprintsOfBytes(std::span<const std::uint8_t> bytes);
+// Copies `size` bytes and appends the fingerprints of what it copied, as
+// AppendFingerprintsOfBytes does, each page taken while it is at hand.
+void CopyFingerprintingPages(std::uint8_t* to, const std::uint8_t* from, std::size_t size, std::vector<std::uint64_t>& out);
 
 // The records of `count` officers, officer k's 52 bytes at place(k): the same values as
 // FingerprintsOfRecords of records holding those bytes.
