@@ -13,6 +13,7 @@
 #include <vector>
 
 #ifndef _WIN32
+#include "support/AddressSpaceLimit.h"
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,7 +29,6 @@
 #include "archive/JournaledSave.h"
 #include "archive/SaveJournal.h"
 #include "archive/SkillTable.h"
-#include "support/AddressSpaceLimit.h"
 #include "support/FaultyFileAccess.h"
 #include "support/MemoryFileAccess.h"
 #include "SampleFixture.h"
