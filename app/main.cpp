@@ -1,10 +1,9 @@
-#include <QApplication>
-
+#include "app/GuardedApplication.h"
 #include "app/modMain.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
+    quorlane::GuardedApplication application(argc, argv);
     quorlane::Main();
     return application.exec();
 }

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "app/GuardedApplication.h"
 #include "session/EditSession.h"
 #include "mainwindow/frmMain.h"
 #include "platform/CommonControls.h"
@@ -44,7 +45,13 @@ void Main()
     static EditSession session;
     auto* window = new frmMain(session);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->Form_Load();
+    try {
+        window->Form_Load();
+    } catch (...) {
+        // The window's own commands show their errors; whatever still escapes its load is
+        // shown here, and the window opens all the same.
+        ShowCurrentError(window);
+    }
     window->showMaximized();
 }
 

@@ -7,6 +7,7 @@
 #include "archive/BoardRecords.h"
 #include "archive/IndexEntry.h"
 #include "archive/SkillRecords.h"
+#include "archive/TableFingerprints.h"
 
 namespace quorlane {
 
@@ -23,6 +24,11 @@ struct ArchiveState {
     std::int32_t FirstRecordOffset = 0;
     std::int32_t BoardTableStart = 0;
     BoardArray BoardRecords;
+    // What the two tables held on the disk at their load or last save, which a save checks
+    // before it writes (TableFingerprints.h); the saves, which take the state as it is,
+    // keep it up to date.
+    KnownTable SkillTableOnDisk;
+    KnownTable BoardTableOnDisk;
 
     // Gives IndexEntries its IndexRecordCount zeroed entries (the main window's load).
     void sizeIndexEntries();

@@ -88,8 +88,14 @@ void SaveArchiveTables(const ArchiveState& state)
         skills.check(length);
         boards.check(length);
     };
+    // Each table is checked against what this program loaded or saved on its own pieces,
+    // before they are joined.
     plan.pieces = [&](ArchiveFile& data, std::uint64_t length) {
-        return mergedPieces(skills.pieces(data, length), boards.pieces(data, length));
+        std::vector<SavePiece> skillPieces = skills.pieces(data, length);
+        std::vector<SavePiece> boardPieces = boards.pieces(data, length);
+        skills.checkUnchanged(skillPieces);
+        boards.checkUnchanged(boardPieces);
+        return mergedPieces(std::move(skillPieces), std::move(boardPieces));
     };
     JournaledSave(state.DataPath, SaveKind::SkillRecordsAndBoardTable, plan);
 }

@@ -52,7 +52,9 @@ void loadBoards(ArchiveState& state)
     AppendUnwritten(boards, std::size_t(state.OfficerCount));
     data.readExact(std::uint64_t(state.BoardTableStart), tableBytes(boards));
     data.close();
+    std::vector<std::uint64_t> onDisk = FingerprintsOfBytes(tableBytes(boards));
     state.BoardRecords = std::move(boards);
+    state.BoardTableOnDisk = KnownTable(std::move(onDisk));
 }
 
 } // namespace

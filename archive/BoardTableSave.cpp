@@ -1,11 +1,14 @@
 // The save of the board table, through the save journal.
+#include <algorithm>
 #include <span>
 #include <type_traits>
 
 #include "archive/ArchiveError.h"
 #include "archive/BoardTable.h"
+#include "archive/GuardMessages.h"
 #include "archive/JournaledSave.h"
 #include "archive/SavePlans.h"
+#include "archive/TableFingerprints.h"
 
 namespace quorlane {
 
@@ -42,7 +45,31 @@ SavePlan BoardTablePlan(const ArchiveState& state)
         data.readExact(table.offset, table.current);
         return pieces;
     };
+    plan.checkUnchanged = [&](std::span<const SavePiece> pieces) {
+        TableFingerprints& known = *state.BoardTableOnDisk;
+        const std::vector<std::uint64_t> now = FingerprintsOfBytes(pieces.front().current);
+        if (known.known() && now != known.loaded && !known.wrote(now))
+            throw ArchiveError(messages::TableChangedOnDisk("技能盘表", state.DataPath));
+        known.willWrite(FingerprintsOfBytes(pieces.front().replacement));
+        if (state.SkillTableOnDisk->known() && SkillSpanOverlapsBoardTable(state))
+            state.SkillTableOnDisk->forget();
+    };
     return plan;
+}
+
+bool SkillSpanOverlapsBoardTable(const ArchiveState& state)
+{
+    if (state.BoardRecords.empty() || state.BoardTableStart < 0 || state.Locators.empty())
+        return false;
+    std::int64_t first = std::int64_t{state.Locators.front().Offset};
+    std::int64_t last = first;
+    for (const OfficerLocator& locator : state.Locators) {
+        first = std::min(first, std::int64_t{locator.Offset});
+        last = std::max(last, std::int64_t{locator.Offset});
+    }
+    const std::int64_t start = state.BoardTableStart;
+    const std::int64_t end = start + std::int64_t(state.BoardRecords.size()) * OfficerBoardSize;
+    return start < last + OfficerSkillsSize && first < end;
 }
 
 void SaveFile_UI(const ArchiveState& state)

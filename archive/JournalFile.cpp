@@ -1,10 +1,14 @@
 #include "archive/JournalFile.h"
 
+#include <limits>
+#include <new>
 #include <system_error>
 
 #include "archive/ArchiveError.h"
+#include "archive/ArchivePaths.h"
 #include "archive/Fingerprint.h"
 #include "archive/JournalMessages.h"
+#include "archive/JournaledSave.h"
 
 namespace quorlane {
 
@@ -13,10 +17,102 @@ std::string JournalPathOf(const std::string& dataPath)
     return dataPath + ".journal";
 }
 
+std::uint64_t MaxSaveRecordBytes(std::uint64_t dataSize)
+{
+    constexpr std::uint64_t PerByte = 1 + JournalRangeSize;
+    const std::uint64_t most = (std::numeric_limits<std::uint64_t>::max() - SaveHeaderSize - SaveTrailerSize) / PerByte;
+    return SaveHeaderSize + SaveTrailerSize + std::min(dataSize, most) * PerByte;
+}
+
+namespace {
+
+// The journal's own modes: no link followed, no pipe waited on.
+FileMode journalMode(FileMode mode)
+{
+    switch (mode) {
+    case FileMode::Read: return FileMode::JournalRead;
+    case FileMode::ReadWrite: return FileMode::JournalReadWrite;
+    case FileMode::ReadWriteCreate: return FileMode::JournalCreate;
+    default: return mode;
+    }
+}
+
+// The journal's open refused by the system for what the name is, not for a failing disk.
+std::optional<std::string> refusalOf(const std::string& path, const std::error_code& code)
+{
+    if (code == std::errc::too_many_symbolic_link_levels)
+        return messages::JournalIsLink(path);
+    if (code == std::errc::is_a_directory)
+        return messages::JournalNotRegular(path);
+    return std::nullopt;
+}
+
+ArchiveError openFailure(const std::string& path, const std::error_code& code)
+{
+    if (const std::optional<std::string> refusal = refusalOf(path, code))
+        return ArchiveError(*refusal);
+    // A folder that the system would not open as a file (Windows) is told as what it is.
+    try {
+        const std::optional<FileIdentity> what = CurrentFileAccess().identityOf(path);
+        if (what && what->kind == FileKind::Other)
+            return ArchiveError(messages::JournalNotRegular(path));
+    } catch (const std::system_error&) {
+    }
+    return ArchiveError(messages::JournalCallFailed("打开", path, code));
+}
+
+std::string folderOf(const std::string& path)
+{
+#ifdef _WIN32
+    const std::string::size_type at = path.find_last_of("\\/");
+#else
+    const std::string::size_type at = path.find_last_of('/');
+#endif
+    return at == std::string::npos ? std::string() : path.substr(0, at + 1);
+}
+
+} // namespace
+
 JournalFile::JournalFile(const std::string& path, FileMode mode) : path_(path)
 {
     try {
-        file_ = CurrentFileAccess().open(path, mode);
+        file_ = CurrentFileAccess().open(path, journalMode(mode));
+    } catch (const std::system_error& error) {
+        throw openFailure(path_, error.code());
+    }
+    admit();
+}
+
+void JournalFile::admit()
+{
+    try {
+        const FileIdentity self = file_->identity();
+        if (self.kind == FileKind::Link)
+            throw ArchiveError(messages::JournalIsLink(path_));
+        if (self.kind != FileKind::Regular)
+            throw ArchiveError(messages::JournalNotRegular(path_));
+        if (self.links != 1)
+            throw ArchiveError(messages::JournalHasOtherNames(path_, self.links));
+        // The data and index files of both editions, and the data file it is named after.
+        const std::string folder = folderOf(path_);
+        std::vector<std::string> archiveFiles;
+        for (const Edition edition : {Edition::Japanese, Edition::TraditionalChinese}) {
+            const EditionFiles files = FilesOf(edition);
+            archiveFiles.push_back(folder + files.DataName);
+            archiveFiles.push_back(folder + files.IndexName);
+        }
+        const std::string suffix = ".journal";
+        const bool named = path_.size() > suffix.size() && path_.compare(path_.size() - suffix.size(), suffix.size(), suffix) == 0;
+        const std::string dataPath = named ? path_.substr(0, path_.size() - suffix.size()) : std::string();
+        if (!dataPath.empty())
+            archiveFiles.push_back(dataPath);
+        for (const std::string& archivePath : archiveFiles) {
+            const std::optional<FileIdentity> other = CurrentFileAccess().identityOf(archivePath);
+            if (other && other->sameFileAs(self))
+                throw ArchiveError(messages::JournalIsArchiveFile(path_, archivePath));
+            if (other && archivePath == dataPath)
+                dataSize_ = other->size;
+        }
     } catch (const std::system_error& error) {
         throw ArchiveError(messages::JournalCallFailed("打开", path_, error.code()));
     }
@@ -37,13 +133,15 @@ bool isNotFound(const std::error_code& code)
 
 std::optional<JournalFile> JournalFile::openIfPresent(const std::string& path, FileMode mode)
 {
+    std::unique_ptr<OpenFile> file;
     try {
-        return JournalFile(path, CurrentFileAccess().open(path, mode));
+        file = CurrentFileAccess().open(path, journalMode(mode));
     } catch (const std::system_error& error) {
         if (isNotFound(error.code()))
             return std::nullopt;
-        throw ArchiveError(messages::JournalCallFailed("打开", path, error.code()));
+        throw openFailure(path, error.code());
     }
+    return JournalFile(path, std::move(file));
 }
 
 std::uint64_t JournalFile::size()
@@ -106,11 +204,16 @@ void JournalFile::close()
     }
 }
 
-std::optional<LoadedSave> LoadSave(JournalFile& journal, const JournalEntry& entry)
+namespace {
+
+std::optional<LoadedSave> loadSave(JournalFile& journal, const JournalEntry& entry)
 {
     LoadedSave save;
     save.entry = entry;
-    save.record.resize(std::size_t(entry.recordEnd - entry.start));
+    const std::uint64_t length = entry.recordEnd - entry.start;
+    if (length > std::numeric_limits<std::size_t>::max())
+        return std::nullopt;
+    save.record.resize(std::size_t(length));
     journal.readExact(entry.start, save.record);
     if (!SaveRecordSealed(save.record))
         return std::nullopt;
@@ -137,7 +240,20 @@ std::optional<LoadedSave> LoadSave(JournalFile& journal, const JournalEntry& ent
     return save;
 }
 
-JournalScan ScanJournal(JournalFile& journal)
+} // namespace
+
+std::optional<LoadedSave> LoadSave(JournalFile& journal, const JournalEntry& entry)
+{
+    try {
+        return loadSave(journal, entry);
+    } catch (const std::bad_alloc&) {
+        throw ArchiveError(messages::JournalOutOfMemory(journal.path()));
+    }
+}
+
+namespace {
+
+JournalScan scanJournal(JournalFile& journal)
 {
     JournalScan scan;
     scan.fileSize = journal.size();
@@ -150,6 +266,9 @@ JournalScan ScanJournal(JournalFile& journal)
     scan.headerSound = true;
     std::uint64_t at = JournalHeaderSize;
     scan.soundEnd = at;
+    // No save this program writes is larger, and no journal it keeps holds more.
+    const std::uint64_t recordBound = MaxSaveRecordBytes(journal.dataFileSize());
+    const std::uint64_t historyBound = JournalHeaderSize + JournalMaxBytes + recordBound;
     while (scan.fileSize - at >= DoneRecordSize) {
         std::array<std::uint8_t, SaveHeaderSize> bytes{};
         const std::size_t have = std::size_t(std::min<std::uint64_t>(SaveHeaderSize, scan.fileSize - at));
@@ -179,11 +298,13 @@ JournalScan ScanJournal(JournalFile& journal)
         if (have < SaveHeaderSize)
             break;
         const std::optional<SaveHeader> save = DecodeSaveHeader(bytes);
-        // A save follows only a completed one, with a higher number.
-        if (!save || (!scan.entries.empty() && (!scan.entries.back().complete || save->sequence <= scan.entries.back().header.sequence)))
+        // A save follows only a completed one, with a higher number; the highest number
+        // of all is never written, since no save could follow it.
+        if (!save || (!scan.entries.empty() && (!scan.entries.back().complete || save->sequence <= scan.entries.back().header.sequence))
+            || save->sequence == std::numeric_limits<std::uint64_t>::max())
             break;
         const std::uint64_t size = *save->recordSize();
-        if (size > scan.fileSize - at)
+        if (size > scan.fileSize - at || size > recordBound || at > historyBound || size + DoneRecordSize > historyBound - at)
             break;
         scan.entries.push_back({*save, at, at + size, at + size, false});
         at += size;
@@ -201,6 +322,17 @@ JournalScan ScanJournal(JournalFile& journal)
         }
     }
     return scan;
+}
+
+} // namespace
+
+JournalScan ScanJournal(JournalFile& journal)
+{
+    try {
+        return scanJournal(journal);
+    } catch (const std::bad_alloc&) {
+        throw ArchiveError(messages::JournalOutOfMemory(journal.path()));
+    }
 }
 
 } // namespace quorlane

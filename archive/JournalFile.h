@@ -16,9 +16,17 @@ namespace quorlane {
 // The journal's path: the data file's with ".journal" added.
 std::string JournalPathOf(const std::string& dataPath);
 
+// The largest save record that a save of a data file of `dataSize` bytes can write: its
+// ranges lie in the data file, none overlapping, each of one byte or more, so its old
+// bytes are at most the file's size, and its ranges at most as many.
+std::uint64_t MaxSaveRecordBytes(std::uint64_t dataSize);
+
 // The save journal opened through the current FileAccess for one operation. Every
 // failure of the system, and every transfer that comes up short, is an ArchiveError
-// naming the journal. Destroyed without close(), it closes quietly.
+// naming the journal. It is opened as what its name is, without following a link or
+// waiting on a pipe, and refused (an ArchiveError, nothing read or written) unless it is
+// a regular file of one name that is none of the archive files of either edition in its
+// folder. Destroyed without close(), it closes quietly.
 class JournalFile {
 public:
     JournalFile(const std::string& path, FileMode mode);
@@ -26,6 +34,9 @@ public:
     static std::optional<JournalFile> openIfPresent(const std::string& path, FileMode mode);
 
     const std::string& path() const { return path_; }
+    // The length of the data file it belongs to, as it was when the journal was opened
+    // (0 when there is none).
+    std::uint64_t dataFileSize() const { return dataSize_; }
     std::uint64_t size();
     void readExact(std::uint64_t offset, std::span<std::uint8_t> out);
     void writeAll(std::uint64_t offset, std::span<const std::uint8_t> data);
@@ -34,10 +45,13 @@ public:
     void close();
 
 private:
-    JournalFile(std::string path, std::unique_ptr<OpenFile> file) : path_(std::move(path)), file_(std::move(file)) {}
+    JournalFile(std::string path, std::unique_ptr<OpenFile> file) : path_(std::move(path)), file_(std::move(file)) { admit(); }
+    // Refuses what was opened unless it is a journal of its own; learns the data file's size.
+    void admit();
 
     std::string path_;
     std::unique_ptr<OpenFile> file_;
+    std::uint64_t dataSize_ = 0;
 };
 
 // One save record found in the journal, where it lies and whether it was completed.
@@ -75,7 +89,11 @@ struct JournalScan {
 };
 
 // Reads the headers of every record, and the whole of an incomplete or undoing last one:
-// an incomplete one that does not hold together is torn and is left out.
+// an incomplete one that does not hold together is torn and is left out. So is a record
+// longer than the bytes left in the file or than MaxSaveRecordBytes of the data file, and
+// every record from where the records read would exceed JournalMaxBytes plus that:
+// nothing is sized from a length the journal merely claims. Throws ArchiveError when
+// memory runs out.
 JournalScan ScanJournal(JournalFile& journal);
 
 // Reads a save record whole; nullopt when it does not hold together.

@@ -101,4 +101,37 @@ std::string UndoRecordDamaged(const std::string& journalPath, const std::string&
         + dataLabelOf(dataPath) + "可能只恢复了一部分；请把两个文件一起复制保存。";
 }
 
+// Said after each refusal of the journal's name: the save journal is never written through
+// it, so that nothing it leads to is written over.
+std::string notWritten()
+{
+    return "为了不写坏别的文件，没有写入任何数据；请把它移走后再试。";
+}
+
+std::string JournalIsLink(const std::string& journalPath)
+{
+    return "保存" + journalLabel(journalPath) + "是一个符号链接，不是日志文件本身。" + notWritten();
+}
+
+std::string JournalNotRegular(const std::string& journalPath)
+{
+    return "保存" + journalLabel(journalPath) + "不是普通文件（是文件夹、管道或设备）。" + notWritten();
+}
+
+std::string JournalHasOtherNames(const std::string& journalPath, std::uint64_t links)
+{
+    return "保存" + journalLabel(journalPath) + "还有别的名字（共 " + std::to_string(links) + " 个硬链接），可能就是别的文件。"
+        + notWritten();
+}
+
+std::string JournalIsArchiveFile(const std::string& journalPath, const std::string& archivePath)
+{
+    return "保存" + journalLabel(journalPath) + "与存档文件“" + archivePath + "”是同一个文件。" + notWritten();
+}
+
+std::string JournalOutOfMemory(const std::string& journalPath)
+{
+    return "内存不足，无法读取保存" + journalLabel(journalPath) + "中的记录。没有写入任何数据。";
+}
+
 } // namespace quorlane::messages

@@ -37,4 +37,12 @@ std::string UndoLeftUnfinished(const std::string& journalPath);
 // The record of a save whose undo did not finish no longer holds together.
 std::string UndoRecordDamaged(const std::string& journalPath, const std::string& dataPath);
 
+// The journal's name leads to something that is not a journal of its own.
+std::string JournalIsLink(const std::string& journalPath);
+std::string JournalNotRegular(const std::string& journalPath);
+std::string JournalHasOtherNames(const std::string& journalPath, std::uint64_t links);
+std::string JournalIsArchiveFile(const std::string& journalPath, const std::string& archivePath);
+// A record of the journal could not be held in memory.
+std::string JournalOutOfMemory(const std::string& journalPath);
+
 } // namespace quorlane::messages

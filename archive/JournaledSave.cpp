@@ -1,10 +1,12 @@
 #include "archive/JournaledSave.h"
 
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <optional>
 
 #include "archive/ArchiveError.h"
+#include "archive/ArchiveLock.h"
 #include "archive/Fingerprint.h"
 #include "archive/JournalFile.h"
 #include "archive/JournalMessages.h"
@@ -126,6 +128,7 @@ void step(Step&& run, const std::string& addition)
 
 void JournaledSave(const std::string& dataPath, SaveKind kind, const SavePlan& plan)
 {
+    const ArchiveLock lock(dataPath);
     const std::string journalPath = JournalPathOf(dataPath);
     ArchiveFile data = openWritable(dataPath);
     const std::uint64_t length = data.size();
@@ -167,6 +170,8 @@ void JournaledSave(const std::string& dataPath, SaveKind kind, const SavePlan& p
         }
 
         pieces = plan.pieces(data, length);
+        if (plan.checkUnchanged)
+            plan.checkUnchanged(pieces);
         Changes changes = changedRanges(pieces);
         if (!changes.ranges.empty()) {
             SaveHeader header;
@@ -246,8 +251,13 @@ void JournaledSave(const std::string& dataPath, SaveKind kind, const SavePlan& p
             // Not flushed on its own: until the next save's flush or the system's own
             // writing pushes it out, a crash can only make the save look unfinished, and
             // taking it back then leaves the archive as it was before, which is as sound.
-            if (recordSize != 0)
+            if (recordSize != 0) {
                 journal->writeAll(recordAt + recordSize, EncodeDone(sequence));
+                // Bytes left beyond it (a journal not of this program's writing) lose their
+                // first record's magic, so that nothing there is read as following this save.
+                if (scan.fileSize > recordAt + recordSize + DoneRecordSize)
+                    journal->writeAll(recordAt + recordSize + DoneRecordSize, std::array<std::uint8_t, 4>{});
+            }
             if (journal)
                 journal->close();
         },

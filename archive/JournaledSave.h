@@ -53,17 +53,23 @@ struct SavePlan {
     // Reads the current bytes of every piece and says what goes there: pieces in
     // increasing offset, none overlapping.
     std::function<std::vector<SavePiece>(ArchiveFile& data, std::uint64_t length)> pieces;
+    // Throws ArchiveError, before anything is written, when the pieces' current bytes are
+    // not a table this program loaded or saved (another program wrote it since); else
+    // takes note of what the pieces will hold (TableFingerprints.h).
+    std::function<void(std::span<const SavePiece> pieces)> checkUnchanged;
 };
 
-// A save through the journal: makes the data file writable and opens it; opens the
-// journal, where an unfinished save left by an earlier failure is first taken back, and
-// an unfinished undo finished (refused when it does not match the data file); records every range that changes with
+// A save through the journal, holding the archive's lock (ArchiveLock.h) throughout:
+// makes the data file writable and opens it; opens the journal, where an unfinished save
+// left by an earlier failure is first taken back, and an unfinished undo finished
+// (refused when it does not match the data file); records every range that changes with
 // the bytes it holds now, flushes the journal; writes each piece in one write, flushes
 // and closes the data file; marks the save complete (a mark the next save's flush, or the
 // system, takes to the disk: lost in a crash, it makes the save look unfinished, and
 // taking it back leaves the archive as before it). A save that changes nothing writes
-// the pieces and records nothing. Throws ArchiveError; its message says whether the data
-// file was touched.
+// the pieces and records nothing. A table another program changed since this one loaded
+// or saved it is refused before anything is written. Throws ArchiveError; its message
+// says whether the data file was touched.
 void JournaledSave(const std::string& dataPath, SaveKind kind, const SavePlan& plan);
 
 } // namespace quorlane

@@ -1,6 +1,7 @@
 // The system's file access off Windows: plain POSIX descriptors.
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -15,6 +16,29 @@ namespace {
 {
     throw std::system_error(errno, std::generic_category(), what);
 }
+
+FileIdentity identityOfStat(const struct stat& info)
+{
+    FileIdentity identity;
+    identity.device = static_cast<std::uint64_t>(info.st_dev);
+    identity.file = static_cast<std::uint64_t>(info.st_ino);
+    identity.links = static_cast<std::uint64_t>(info.st_nlink);
+    identity.kind = S_ISREG(info.st_mode) ? FileKind::Regular : S_ISLNK(info.st_mode) ? FileKind::Link : FileKind::Other;
+    identity.size = static_cast<std::uint64_t>(info.st_size);
+    return identity;
+}
+
+// A descriptor closed when it goes out of scope.
+class HeldDescriptor final : public FileLock {
+public:
+    explicit HeldDescriptor(int fd) : fd_(fd) {}
+    ~HeldDescriptor() override { ::close(fd_); }
+    HeldDescriptor(const HeldDescriptor&) = delete;
+    HeldDescriptor& operator=(const HeldDescriptor&) = delete;
+
+private:
+    int fd_;
+};
 
 class PosixFile final : public OpenFile {
 public:
@@ -85,6 +109,14 @@ public:
         }
     }
 
+    FileIdentity identity() override
+    {
+        struct stat info {};
+        if (::fstat(fd_, &info) != 0)
+            throwErrno("fstat");
+        return identityOfStat(info);
+    }
+
     void close() override
     {
         const int fd = fd_;
@@ -103,10 +135,43 @@ class PosixFileAccess final : public FileAccess {
 public:
     std::unique_ptr<OpenFile> open(const std::string& utf8Path, FileMode mode) override
     {
-        if (mode == FileMode::ReadWriteCreate)
-            return openCreating(utf8Path);
-        const int flags = (mode == FileMode::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
-        return fileOf(openRetrying(utf8Path, flags));
+        // The journal is opened as what its name is, never what a link points at, and
+        // without waiting for a pipe's other end: the caller checks what it got.
+        const bool journal = mode == FileMode::JournalRead || mode == FileMode::JournalReadWrite || mode == FileMode::JournalCreate;
+        const int journalFlags = journal ? O_NOFOLLOW | O_NONBLOCK : 0;
+        if (mode == FileMode::ReadWriteCreate || mode == FileMode::JournalCreate)
+            return openCreating(utf8Path, journalFlags);
+        const bool writing = mode == FileMode::ReadWrite || mode == FileMode::JournalReadWrite;
+        const int flags = (writing ? O_RDWR : O_RDONLY) | O_CLOEXEC | journalFlags;
+        return fileOf(openRetrying(utf8Path, flags), !journal);
+    }
+
+    std::optional<FileIdentity> identityOf(const std::string& utf8Path) override
+    {
+        struct stat info {};
+        if (::stat(utf8Path.c_str(), &info) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                return std::nullopt;
+            throwErrno("stat");
+        }
+        return identityOfStat(info);
+    }
+
+    // flock, not fcntl: a lock of fcntl goes with the first close of any descriptor of
+    // the file in this process, and a save opens and closes the data file more than once.
+    std::unique_ptr<FileLock> tryLock(const std::string& utf8Path) override
+    {
+        const int fd = openRetrying(utf8Path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            throwErrno("open");
+        auto held = std::make_unique<HeldDescriptor>(fd);
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK || errno == EAGAIN)
+                return nullptr;
+            if (errno != EINTR)
+                throwErrno("flock");
+        }
+        return held;
     }
 
     // The owner's write permission is what the read-only attribute is on Windows: the
@@ -145,12 +210,15 @@ private:
         return fd;
     }
 
-    // The file behind what openRetrying gave: its failure thrown, and a folder refused.
-    static std::unique_ptr<PosixFile> fileOf(int fd)
+    // The file behind what openRetrying gave: its failure thrown, and a folder refused
+    // (the journal's caller refuses anything but a regular file itself).
+    static std::unique_ptr<PosixFile> fileOf(int fd, bool refuseFolder = true)
     {
         if (fd < 0)
             throwErrno("open");
         auto file = std::make_unique<PosixFile>(fd);
+        if (!refuseFolder)
+            return file;
         struct stat info {};
         if (::fstat(fd, &info) != 0)
             throwErrno("fstat");
@@ -162,15 +230,15 @@ private:
     // Opens the file for reading and writing, creating it when missing; a file it created
     // has its folder flushed too, so that the new name survives a crash with the contents
     // the caller flushes.
-    static std::unique_ptr<OpenFile> openCreating(const std::string& utf8Path)
+    static std::unique_ptr<OpenFile> openCreating(const std::string& utf8Path, int extraFlags)
     {
         bool created = true;
-        int fd = openRetrying(utf8Path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        int fd = openRetrying(utf8Path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | extraFlags, 0666);
         if (fd < 0 && errno == EEXIST) {
             created = false;
-            fd = openRetrying(utf8Path, O_RDWR | O_CLOEXEC);
+            fd = openRetrying(utf8Path, O_RDWR | O_CLOEXEC | extraFlags);
         }
-        auto file = fileOf(fd);
+        auto file = fileOf(fd, extraFlags == 0);
         if (created)
             syncFolderOf(utf8Path);
         return file;

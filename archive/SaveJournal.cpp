@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveError.h"
 #include "archive/ArchiveFile.h"
+#include "archive/ArchiveLock.h"
 #include "archive/JournalFile.h"
 #include "archive/JournalMessages.h"
 #include "archive/JournalRestore.h"
@@ -82,6 +83,13 @@ JournalReport InspectJournal(const std::string& dataPath)
     std::optional<JournalFile> journal = JournalFile::openIfPresent(JournalPathOf(dataPath), FileMode::Read);
     if (!journal)
         return report;
+    journal->close();
+    // A save of another program in progress is not an unfinished one: its end is waited
+    // for, as another writer would wait for it.
+    const ArchiveLock lock(dataPath);
+    journal = JournalFile::openIfPresent(JournalPathOf(dataPath), FileMode::Read);
+    if (!journal)
+        return report;
     const JournalScan scan = ScanJournal(*journal);
     journal->close();
     report.state = JournalState::Clean;
@@ -103,6 +111,7 @@ JournalReport InspectJournal(const std::string& dataPath)
 
 void RecoverUnfinishedSave(const std::string& dataPath)
 {
+    const ArchiveLock lock(dataPath);
     std::optional<JournalFile> journal = JournalFile::openIfPresent(JournalPathOf(dataPath), FileMode::ReadWrite);
     if (!journal)
         return;
@@ -133,6 +142,7 @@ std::optional<JournaledSaveInfo> LastSave(const std::string& dataPath)
 
 void UndoLastSave(const std::string& dataPath, std::uint64_t sequence)
 {
+    const ArchiveLock lock(dataPath);
     std::optional<JournalFile> journal = JournalFile::openIfPresent(JournalPathOf(dataPath), FileMode::ReadWrite);
     if (!journal)
         throw ArchiveError(messages::NothingToUndo(dataPath));

@@ -42,7 +42,9 @@ struct JournalReport {
 };
 
 // Reads the journal and, for an unfinished save, the data file's bytes in its ranges;
-// writes nothing. Throws ArchiveError when a file cannot be read.
+// writes nothing. Holds the archive's lock meanwhile, so that another program's save in
+// progress is waited for (ArchiveLock.h) instead of being reported unfinished. Throws
+// ArchiveError when a file cannot be read or the lock is not had in time.
 JournalReport InspectJournal(const std::string& dataPath);
 
 // Puts the data file back as it was before the unfinished save, or finishes the unfinished

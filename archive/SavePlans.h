@@ -10,4 +10,10 @@ namespace quorlane {
 SavePlan SkillRecordsPlan(const ArchiveState& state);
 SavePlan BoardTablePlan(const ArchiveState& state);
 
+// Whether the loaded board table lies, wholly or in part, between the first byte of the
+// skill records and the last: only in archives built so, where a save of either table may
+// also change bytes that the other's save reads (the skill save writes back the bytes
+// between its records as it read them).
+bool SkillSpanOverlapsBoardTable(const ArchiveState& state);
+
 } // namespace quorlane

@@ -118,6 +118,7 @@ struct SkillTableReading {
     std::vector<IndexEntry> entries;
     std::vector<OfficerLocator> locators;
     SkillArray records;
+    KnownTable onDisk;  // of the records read; unknown for zeroed ones
 };
 
 SkillTableReading readSkillTable(const std::string& indexPath, const std::string& dataPath, Records records)
@@ -129,6 +130,7 @@ SkillTableReading readSkillTable(const std::string& indexPath, const std::string
     TableLocators table = readLocators(data, dataPath, start, data.size());
     if (records == Records::Read) {
         reading.records = readRecords(data, dataPath, table.locators, table.span);
+        reading.onDisk = KnownTable(FingerprintsOfRecords(reading.records));
     } else {
         try {
             reading.records.assign(table.locators.size(), OfficerSkills{});
@@ -149,6 +151,7 @@ void takeOver(ArchiveState& state, SkillTableReading&& reading) noexcept
     state.FirstRecordOffset = reading.locators.front().Offset;
     state.Locators = std::move(reading.locators);
     state.SkillRecords = std::move(reading.records);
+    state.SkillTableOnDisk = std::move(reading.onDisk);
 }
 
 } // namespace
@@ -179,7 +182,9 @@ void LoadOfficerSkills(ArchiveState& state)
         }
         SkillArray records = readRecords(data, state.DataPath, state.Locators, span);
         data.close();
+        std::vector<std::uint64_t> onDisk = FingerprintsOfRecords(records);
         state.SkillRecords = std::move(records);
+        state.SkillTableOnDisk = KnownTable(std::move(onDisk));
     } catch (const std::bad_alloc&) {
         throw ArchiveError(messages::OutOfMemory(state.DataPath, state.OfficerCount));
     }

@@ -1,6 +1,7 @@
 // The save of the skill records, through the save journal.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "archive/RecordGathering.h"
 #include "archive/SavePlans.h"
 #include "archive/SkillTable.h"
+#include "archive/GuardMessages.h"
+#include "archive/TableFingerprints.h"
 
 namespace quorlane {
 
@@ -123,6 +126,12 @@ SavePlan SkillRecordsPlan(const ArchiveState& state)
     if (!hasSkillTable(state))
         throw ArchiveError(messages::NoSkillTable());
 
+    // Shared by the plan's steps, which may outlive this call.
+    struct Reading {
+        Layout layout;
+        std::vector<std::uint64_t> currentPages;  // what the pieces hold on the disk, page by page
+    };
+    const auto reading = std::make_shared<Reading>();
     SavePlan plan;
     plan.check = [&](std::uint64_t length) {
         for (std::int32_t k = 0; k < state.OfficerCount; ++k) {
@@ -131,9 +140,12 @@ SavePlan SkillRecordsPlan(const ArchiveState& state)
                 throw ArchiveError(messages::RecordBeyondEnd(state.DataPath, k, offset, length));
         }
     };
-    plan.pieces = [&](ArchiveFile& data, std::uint64_t) {
-        const Layout layout = layoutOf(state);
+    plan.pieces = [&state, reading](ArchiveFile& data, std::uint64_t) {
+        Layout& layout = reading->layout;
+        std::vector<std::uint64_t>& currentPages = reading->currentPages;
+        layout = layoutOf(state);
         std::vector<SavePiece> pieces(layout.stretches.size());
+        currentPages.clear();
         for (std::size_t p = 0; p < pieces.size(); ++p) {
             SavePiece& piece = pieces[p];
             piece.offset = std::uint64_t(layout.stretches[p].start);
@@ -141,7 +153,7 @@ SavePlan SkillRecordsPlan(const ArchiveState& state)
             piece.current = SaveBytes(size);
             data.readExact(piece.offset, piece.current);
             piece.image = SaveBytes(size);
-            std::memcpy(piece.image.data(), piece.current.data(), size);
+            CopyFingerprintingPages(piece.image.data(), piece.current.data(), size, currentPages);
         }
         const auto place = [&](std::int32_t k) {
             const std::size_t p = layout.stretchOf.empty() ? 0 : layout.stretchOf[std::size_t(k)];
@@ -159,6 +171,33 @@ SavePlan SkillRecordsPlan(const ArchiveState& state)
         for (SavePiece& piece : pieces)
             piece.replacement = piece.image;
         return pieces;
+    };
+    // The records as they lie on the disk now, and as they will once written.
+    plan.checkUnchanged = [&state, reading](std::span<const SavePiece> pieces) {
+        const Layout& layout = reading->layout;
+        const std::vector<std::uint64_t>& currentPages = reading->currentPages;
+        const auto at = [&](const SaveBytes SavePiece::*bytes) {
+            return [&, bytes](std::size_t k) {
+                const std::size_t p = layout.stretchOf.empty() ? 0 : layout.stretchOf[k];
+                return (pieces[p].*bytes).data() + (state.Locators[k].Offset - layout.stretches[p].start);
+            };
+        };
+        const auto pages = [&](const SaveBytes SavePiece::*bytes) {
+            std::vector<std::uint64_t> fingerprints;
+            for (const SavePiece& piece : pieces)
+                AppendFingerprintsOfBytes(piece.*bytes, fingerprints);
+            return fingerprints;
+        };
+        TableFingerprints& known = *state.SkillTableOnDisk;
+        if (!known.known())
+            return;
+        // A table its saves wrote is found page by page; the one loaded, record by record.
+        if (!known.wrote(currentPages)
+            && FingerprintsOfPlaces(state.Locators.size(), at(&SavePiece::current)) != known.loaded)
+            throw ArchiveError(messages::TableChangedOnDisk("技能表", state.DataPath));
+        known.willWrite(pages(&SavePiece::image));
+        if (state.BoardTableOnDisk->known() && SkillSpanOverlapsBoardTable(state))
+            state.BoardTableOnDisk->forget();
     };
     return plan;
 }

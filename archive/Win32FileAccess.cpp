@@ -18,6 +18,44 @@ namespace {
 // One ReadFile or WriteFile moves at most a DWORD's worth; larger blocks go in pieces.
 constexpr std::size_t MaxPiece = 1u << 30;
 
+FileIdentity identityOfHandle(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle, &info))
+        throwLastError("GetFileInformationByHandle");
+    FileIdentity identity;
+    identity.device = info.dwVolumeSerialNumber;
+    identity.file = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+    identity.links = info.nNumberOfLinks;
+    identity.size = std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        identity.kind = FileKind::Link;
+    else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || ::GetFileType(handle) != FILE_TYPE_DISK)
+        identity.kind = FileKind::Other;
+    return identity;
+}
+
+// The lock lies far beyond any archive's end: Windows locks keep other handles from
+// reading and writing the bytes they cover, and the save's own handles must not be.
+constexpr DWORD LockOffsetHigh = 0x40000000u;
+
+class HeldLock final : public FileLock {
+public:
+    explicit HeldLock(HANDLE handle) : handle_(handle) {}
+    ~HeldLock() override
+    {
+        OVERLAPPED overlapped{};
+        overlapped.OffsetHigh = LockOffsetHigh;
+        ::UnlockFileEx(handle_, 0, 1, 0, &overlapped);
+        ::CloseHandle(handle_);
+    }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+private:
+    HANDLE handle_;
+};
+
 OVERLAPPED overlappedAt(std::uint64_t offset)
 {
     OVERLAPPED overlapped{};
@@ -94,6 +132,8 @@ public:
             throwLastError("SetEndOfFile");
     }
 
+    FileIdentity identity() override { return identityOfHandle(handle_); }
+
     void close() override
     {
         const HANDLE handle = handle_;
@@ -110,15 +150,51 @@ class Win32FileAccess final : public FileAccess {
 public:
     std::unique_ptr<OpenFile> open(const std::string& utf8Path, FileMode mode) override
     {
-        const DWORD access = mode == FileMode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+        const bool reading = mode == FileMode::Read || mode == FileMode::JournalRead;
+        const DWORD access = reading ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
         // The game or another tool may hold the archive open for reading; let it.
         const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-        const DWORD disposition = mode == FileMode::ReadWriteCreate ? OPEN_ALWAYS : OPEN_EXISTING;
-        const HANDLE handle = ::CreateFileW(WidePath(utf8Path).c_str(), access, share, nullptr, disposition,
-                                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        const DWORD disposition = mode == FileMode::ReadWriteCreate || mode == FileMode::JournalCreate ? OPEN_ALWAYS : OPEN_EXISTING;
+        // The journal: a link or junction itself, not what it points at, and a folder
+        // opened too, so that the caller sees what the name is and refuses it.
+        const bool journal = mode == FileMode::JournalRead || mode == FileMode::JournalReadWrite || mode == FileMode::JournalCreate;
+        const DWORD flags = FILE_ATTRIBUTE_NORMAL | (journal ? FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS : 0);
+        const HANDLE handle = ::CreateFileW(WidePath(utf8Path).c_str(), access, share, nullptr, disposition, flags, nullptr);
         if (handle == INVALID_HANDLE_VALUE)
             throwLastError("CreateFileW");
         return std::make_unique<Win32File>(handle);
+    }
+
+    std::optional<FileIdentity> identityOf(const std::string& utf8Path) override
+    {
+        const HANDLE handle = ::CreateFileW(WidePath(utf8Path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+                return std::nullopt;
+            throwLastError("CreateFileW");
+        }
+        Win32File file(handle);
+        return file.identity();
+    }
+
+    std::unique_ptr<FileLock> tryLock(const std::string& utf8Path) override
+    {
+        const HANDLE handle = ::CreateFileW(WidePath(utf8Path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            throwLastError("CreateFileW");
+        OVERLAPPED overlapped{};
+        overlapped.OffsetHigh = LockOffsetHigh;
+        if (!::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &overlapped)) {
+            const DWORD error = ::GetLastError();
+            ::CloseHandle(handle);
+            if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING)
+                return nullptr;
+            throw std::system_error(static_cast<int>(error), std::system_category(), "LockFileEx");
+        }
+        return std::make_unique<HeldLock>(handle);
     }
 
     void resetAttributes(const std::string& utf8Path) override

@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "archive/ArchiveError.h"
+#include "archive/ErrorText.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/HelpTexts.h"
@@ -146,6 +147,9 @@ int main(int argc, char** argv)
     } catch (const CLI::ParseError& error) {
         PrintErrorLine("错误：" + parseErrorText(error));
         return ExitFailed;
+    } catch (...) {
+        PrintErrorLine("错误：" + quorlane::CurrentErrorText());
+        return ExitFailed;
     }
 
     auto needs = [](const std::string& value, const char* what) {
@@ -187,10 +191,10 @@ int main(int argc, char** argv)
         }
         needs(check.folder, "存档目录");
         return RunCheck(check);
-    } catch (const quorlane::ArchiveError& error) {
-        PrintErrorLine("错误：" + std::string(error.what()));
-    } catch (const std::exception& error) {
-        PrintErrorLine("错误：" + std::string(error.what()));
+    } catch (...) {
+        // The core's message, or a Chinese one for any other error (never the standard
+        // library's own text).
+        PrintErrorLine("错误：" + quorlane::CurrentErrorText());
     }
     return ExitFailed;
 }

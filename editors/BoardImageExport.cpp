@@ -12,6 +12,7 @@
 
 #include "archive/ArchiveError.h"
 #include "archive/ArchiveState.h"
+#include "archive/ErrorText.h"
 #include "editors/BoardMenu.h"
 #include "platform/MessageBox.h"
 #include "toolkit/OutputGuard.h"
@@ -54,8 +55,8 @@ bool BoardImageExport::exportImageTo(const QString& path)
     try {
         const QByteArray utf8 = path.toUtf8();
         CheckOutputPath(std::string(utf8.constData(), std::size_t(utf8.size())), FolderOfFile(archive_.DataPath));
-    } catch (const ArchiveError& error) {
-        ShowMessage(&board_, QString::fromUtf8(error.what()), QStringLiteral("导出图片"), MessageIcon::Error);
+    } catch (...) {
+        ShowMessage(&board_, QString::fromStdString(CurrentErrorText()), QStringLiteral("导出图片"), MessageIcon::Error);
         return false;
     }
     QImageWriter writer(path, "png");

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "archive/ArchiveError.h"
+#include "archive/ErrorText.h"
 #include "editors/frmSkillTreeUI.h"
 #include "mainwindow/UnsavedEditsActions.h"
 #include "mainwindow/frmMain.h"
@@ -21,8 +22,8 @@ void OpenSkillBoard(frmMain& main)
 
     try {
         session.reloadBoards();
-    } catch (const ArchiveError& error) {
-        ShowMessage(&main, QString::fromStdString(error.what()), QStringLiteral("打开错误"),
+    } catch (...) {
+        ShowMessage(&main, QString::fromStdString(CurrentErrorText()), QStringLiteral("打开错误"),
                     MessageIcon::Error);
         return;
     }

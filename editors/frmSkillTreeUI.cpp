@@ -16,6 +16,7 @@
 
 #include "app/modMain.h"
 #include "archive/ArchiveError.h"
+#include "archive/ErrorText.h"
 #include "editors/BoardMenu.h"
 #include "editors/BoardWindowDesign.h"
 #include "editors/BoardTree.h"
@@ -177,8 +178,8 @@ void frmSkillTreeUI::moveSlotToCell(int slot, int cell)
     try {
         PushEdit(*history_, session_.moveNode(lID_, slot, static_cast<std::uint8_t>(at.X),
                                               static_cast<std::uint8_t>(at.Y)));
-    } catch (const ArchiveError& error) {
-        ShowMessage(this, QString::fromStdString(error.what()), QStringLiteral("编辑错误"),
+    } catch (...) {
+        ShowMessage(this, QString::fromStdString(CurrentErrorText()), QStringLiteral("编辑错误"),
                     MessageIcon::Error);
     }
 }
@@ -187,8 +188,8 @@ void frmSkillTreeUI::cmdSave_Click()
 {
     try {
         session_.saveBoards();
-    } catch (const ArchiveError& error) {
-        ShowMessage(this, QString::fromStdString(error.what()), QStringLiteral("保存错误"),
+    } catch (...) {
+        ShowMessage(this, QString::fromStdString(CurrentErrorText()), QStringLiteral("保存错误"),
                     MessageIcon::Error);
         return;
     }
@@ -217,8 +218,8 @@ void frmSkillTreeUI::lbl_Click(int index)
         const frmEdit2A::StoredNode& stored = *editor.stored();
         try {
             PushEdit(*history_, session_.storeNode(lID_, stored.slot, stored.node, stored.kind));
-        } catch (const ArchiveError& error) {
-            ShowMessage(this, QString::fromStdString(error.what()), QStringLiteral("编辑错误"),
+        } catch (...) {
+            ShowMessage(this, QString::fromStdString(CurrentErrorText()), QStringLiteral("编辑错误"),
                         MessageIcon::Error);
         }
     });

@@ -9,6 +9,7 @@
 #include <QTableView>
 
 #include "archive/ArchiveError.h"
+#include "archive/ErrorText.h"
 #include "archive/BoardTable.h"
 #include "mainwindow/ChangeSetDialog.h"
 #include "mainwindow/OfficerListModel.h"
@@ -86,9 +87,10 @@ ArchiveState windowTables(const ArchiveState& state)
     return tables;
 }
 
-void showError(frmMain& window, const QString& title, const ArchiveError& error)
+// Called inside a catch block: the error being handled, in Chinese.
+void showError(QWidget& owner, const QString& title)
 {
-    ShowMessage(&window, QString::fromUtf8(error.what()), title, MessageIcon::Error);
+    ShowMessage(&owner, QString::fromStdString(CurrentErrorText()), title, MessageIcon::Error);
 }
 
 } // namespace
@@ -146,8 +148,8 @@ void ExportChanges(frmMain& window)
         WriteTextFile(path, [&](TextOutput& out) { WriteChangeSetJson(out, set); });
         ShowMessage(&window, QStringLiteral("已导出 %1 项更改到 %2。").arg(set.changes.size()).arg(QDir::toNativeSeparators(QString::fromStdString(path))),
                     title, MessageIcon::Information);
-    } catch (const ArchiveError& error) {
-        showError(window, title, error);
+    } catch (...) {
+        showError(window, title);
     }
 }
 
@@ -163,8 +165,8 @@ void ApplyChangeSet(frmMain& window)
     ChangeList set;
     try {
         set = ReadChangeSetJson(ReadTextFile(path), path);
-    } catch (const ArchiveError& error) {
-        showError(window, title, error);
+    } catch (...) {
+        showError(window, title);
         return;
     }
     ApplyChangeList(session, window.skillHistory(), window, set, title);
@@ -198,7 +200,7 @@ void ApplyChangeList(EditSession& session, QUndoStack& history, QWidget& owner, 
             command->redo();
             try {
                 session.saveBoards();
-            } catch (const ArchiveError&) {
+            } catch (...) {
                 command->undo();
                 throw;
             }
@@ -208,8 +210,8 @@ void ApplyChangeList(EditSession& session, QUndoStack& history, QWidget& owner, 
         ShowMessage(&owner,
                     QStringLiteral("已应用 %1 项更改。技能格的更改请按“保存 Linkdata”写入存档。").arg(set.changes.size()),
                     title, MessageIcon::Information);
-    } catch (const ArchiveError& error) {
-        ShowMessage(&owner, QString::fromUtf8(error.what()), title, MessageIcon::Error);
+    } catch (...) {
+        showError(owner, title);
     }
 }
 
@@ -227,8 +229,8 @@ void ExportCsv(frmMain& window)
         WriteTextFile(path, [&](TextOutput& out) { WriteDumpCsv(out, state, AllOfficers(state.OfficerCount)); });
         ShowMessage(&window, QStringLiteral("已导出 %1 名武将到 %2。").arg(state.OfficerCount).arg(QDir::toNativeSeparators(QString::fromStdString(path))),
                     title, MessageIcon::Information);
-    } catch (const ArchiveError& error) {
-        showError(window, title, error);
+    } catch (...) {
+        showError(window, title);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include "archive/ArchiveError.h"
+#include "archive/ErrorText.h"
 #include "archive/ArchivePaths.h"
 #include "archive/SaveJournal.h"
 #include "mainwindow/SaveJournalPrompts.h"
@@ -52,8 +53,8 @@ void UndoLastSaveCommand(frmMain& window)
         UndoLastSave(dataPath, last->sequence);
         WriteUnsavedEdits(window.unsavedEdits(), unsaved, KeepMoment::ArchiveReplaced, &window);
         ShowMessage(&window, QStringLiteral("已撤销 %1 的保存。").arg(when), UndoTitle, MessageIcon::Information);
-    } catch (const ArchiveError& error) {
-        ShowMessage(&window, QString::fromUtf8(error.what()), UndoTitle, MessageIcon::Error);
+    } catch (...) {
+        ShowMessage(&window, QString::fromStdString(CurrentErrorText()), UndoTitle, MessageIcon::Error);
         return;
     }
     // The loaded tables follow the file again: opened as the open command opens it.

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "archive/ArchiveError.h"
+#include "archive/ErrorText.h"
 #include "platform/MessageBox.h"
 
 namespace quorlane {
@@ -43,8 +44,8 @@ bool ResolveUnfinishedSave(QWidget* owner, const std::string& dataPath)
             return false;
         RecoverUnfinishedSave(dataPath);
         return true;
-    } catch (const ArchiveError& error) {
-        ShowMessage(owner, QString::fromUtf8(error.what()), title, MessageIcon::Error);
+    } catch (...) {
+        ShowMessage(owner, QString::fromStdString(CurrentErrorText()), title, MessageIcon::Error);
         return false;
     }
 }

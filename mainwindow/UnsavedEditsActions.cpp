@@ -1,14 +1,12 @@
 #include "mainwindow/UnsavedEditsActions.h"
 
-#include <exception>
-#include <new>
-
 #include <QAction>
 #include <QDateTime>
 #include <QMenu>
 #include <QtGlobal>
 
 #include "archive/ArchiveError.h"
+#include "archive/ErrorText.h"
 #include "mainwindow/ChangeSetActions.h"
 #include "mainwindow/KeptSetsDialog.h"
 #include "mainwindow/frmMain.h"
@@ -39,12 +37,8 @@ void guarded(QWidget* reportTo, Keep keep)
 {
     try {
         keep();
-    } catch (const ArchiveError& error) {
-        reportKeepFailure(reportTo, QString::fromUtf8(error.what()));
-    } catch (const std::bad_alloc&) {
-        reportKeepFailure(reportTo, QStringLiteral("内存不足。"));
-    } catch (const std::exception& error) {
-        reportKeepFailure(reportTo, QStringLiteral("发生了意外的错误（%1）。").arg(QString::fromLocal8Bit(error.what())));
+    } catch (...) {
+        reportKeepFailure(reportTo, QString::fromStdString(CurrentErrorText()));
     }
 }
 
@@ -96,8 +90,8 @@ void RestoreUnsavedEdits(EditSession& session, QUndoStack& history, QWidget& own
         const QByteArray path = chosen->setPath.toUtf8();
         const std::string file(path.constData(), std::size_t(path.size()));
         set = ReadChangeSetJson(ReadTextFile(file), file);
-    } catch (const ArchiveError& error) {
-        ShowMessage(&owner, QString::fromUtf8(error.what()), RestoreTitle, MessageIcon::Error);
+    } catch (...) {
+        ShowMessage(&owner, QString::fromStdString(CurrentErrorText()), RestoreTitle, MessageIcon::Error);
         return;
     }
     ApplyChangeList(session, history, owner, set, RestoreTitle);

@@ -20,6 +20,7 @@
 #include "ProgramVersion.h"
 #include "app/modMain.h"
 #include "archive/ArchiveError.h"
+#include "archive/ErrorText.h"
 #include "archive/ArchivePaths.h"
 #include "editors/SkillBoardCommand.h"
 #include "editors/ListSelection.h"
@@ -262,8 +263,8 @@ void frmMain::cmdOpen_Click()
     // a later save can only ever write into the file the records came from.
     try {
         session_.open(dataPath, indexPath);
-    } catch (const ArchiveError& error) {
-        ShowMessage(this, QString::fromUtf8(error.what()), QStringLiteral("打开错误"),
+    } catch (...) {
+        ShowMessage(this, QString::fromStdString(CurrentErrorText()), QStringLiteral("打开错误"),
                     MessageIcon::Error);
         return;
     }
@@ -282,9 +283,9 @@ void frmMain::cmdSave_Click()
 {
     try {
         session_.saveSkills();
-    } catch (const ArchiveError& error) {
+    } catch (...) {
         // The edits stay in memory, so the user can free the disk or the file and save again.
-        ShowMessage(this, QString::fromUtf8(error.what()), QStringLiteral("保存错误"),
+        ShowMessage(this, QString::fromStdString(CurrentErrorText()), QStringLiteral("保存错误"),
                     MessageIcon::Error);
         return;
     }
@@ -332,8 +333,8 @@ void frmMain::ApplySlotEdits(const SlotEdits& edits)
         rows.resize(state().SkillRecords.size());
     try {
         PushEdit(*skillHistory_, session_.setSlots(RangesOf(rows), edits));
-    } catch (const ArchiveError& error) {
-        ShowMessage(this, QString::fromUtf8(error.what()), QStringLiteral("编辑错误"), MessageIcon::Error);
+    } catch (...) {
+        ShowMessage(this, QString::fromStdString(CurrentErrorText()), QStringLiteral("编辑错误"), MessageIcon::Error);
     }
 }
 

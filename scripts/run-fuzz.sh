@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fuzzes the archive code and the toolkit's readers with libFuzzer (clang, AddressSanitizer, UndefinedBehaviorSanitizer):
+# Fuzzes the archive code, the save journal and the toolkit's readers with libFuzzer (clang, AddressSanitizer, UndefinedBehaviorSanitizer):
 #   scripts/run-fuzz.sh SECONDS [WORKERS]
 # Builds the fuzz targets listed below in build-fuzz/ and runs them one after another,
 # each for its share of SECONDS on WORKERS processes (default: one per core): first every
@@ -16,6 +16,7 @@ targets=(
     "archive-read-fuzzer 1 fuzz/corpus fuzz/regressions"
     "archive-save-fuzzer 2 fuzz/corpus fuzz/regressions"
     "readers-fuzzer 1 fuzz/readers-corpus fuzz/readers-regressions"
+    "journal-fuzzer 1 fuzz/journal-corpus fuzz/journal-regressions"
 )
 
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then

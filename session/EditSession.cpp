@@ -74,6 +74,7 @@ void EditSession::reloadBoards()
     state_.IndexEntries = std::move(scratch.IndexEntries);
     state_.BoardTableStart = scratch.BoardTableStart;
     state_.BoardRecords = std::move(scratch.BoardRecords);
+    state_.BoardTableOnDisk = std::move(scratch.BoardTableOnDisk);
     ++boardGeneration_;
     boardsModified_ = false;
     notify(plainChange(SessionChange::Kind::BoardsLoaded));

@@ -23,16 +23,16 @@ namespace {
 
 // What tells one file from every other, whatever path reaches it: the device and inode
 // on POSIX, the volume serial number and file index on Windows.
-struct FileIdentity {
+struct PathIdentity {
     std::uint64_t volume = 0;
     std::uint64_t file = 0;
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+    friend bool operator==(const PathIdentity&, const PathIdentity&) = default;
 };
 
 // The identity of what `utf8Path` names once its links are followed; nullopt when
 // nothing is there (or it cannot be reached, in which case nothing can be written there
 // either).
-std::optional<FileIdentity> identityOf(const std::string& utf8Path)
+std::optional<PathIdentity> identityOf(const std::string& utf8Path)
 {
 #ifdef _WIN32
     std::wstring wide;
@@ -52,13 +52,13 @@ std::optional<FileIdentity> identityOf(const std::string& utf8Path)
     ::CloseHandle(handle);
     if (!read)
         return std::nullopt;
-    return FileIdentity{information.dwVolumeSerialNumber,
+    return PathIdentity{information.dwVolumeSerialNumber,
                         (std::uint64_t(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
 #else
     struct stat status {};
     if (::stat(utf8Path.c_str(), &status) != 0)
         return std::nullopt;
-    return FileIdentity{std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)};
+    return PathIdentity{std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)};
 #endif
 }
 
@@ -101,8 +101,8 @@ bool sameName(std::string a, std::string b)
 }
 
 // Whether writing to `output` would write `archiveFile`, whose folder is `folder`.
-bool landsOn(const std::string& output, const std::optional<FileIdentity>& outputIdentity, const std::string& archiveFile,
-             const std::optional<FileIdentity>& folderIdentity, const std::string& name)
+bool landsOn(const std::string& output, const std::optional<PathIdentity>& outputIdentity, const std::string& archiveFile,
+             const std::optional<PathIdentity>& folderIdentity, const std::string& name)
 {
     if (outputIdentity)
         return identityOf(archiveFile) == outputIdentity;
@@ -119,8 +119,8 @@ bool landsOn(const std::string& output, const std::optional<FileIdentity>& outpu
 
 void CheckOutputPath(const std::string& outputPath, const std::string& archiveFolder)
 {
-    const std::optional<FileIdentity> output = identityOf(outputPath);
-    const std::optional<FileIdentity> folder = identityOf(archiveFolder.empty() ? std::string(".") : archiveFolder);
+    const std::optional<PathIdentity> output = identityOf(outputPath);
+    const std::optional<PathIdentity> folder = identityOf(archiveFolder.empty() ? std::string(".") : archiveFolder);
     for (const Edition edition : {Edition::Japanese, Edition::TraditionalChinese}) {
         const EditionFiles files = FilesOf(edition);
         const std::string data = files.DataName;

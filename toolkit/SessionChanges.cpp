@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "archive/ArchiveError.h"
+#include "archive/ArchiveLock.h"
 #include "archive/JournalFile.h"
 #include "archive/JournalMessages.h"
 #include "archive/SaveJournal.h"
@@ -101,8 +102,12 @@ void ApplyAndWrite(EditSession& session, const ChangeList& list)
     if (!command)
         return;
     const std::string dataPath = session.state().DataPath;
+    // Held from the look at the journal to the end of any taking back: the last save found
+    // there after a failure is then this one's, never another program's.
+    std::optional<ArchiveLock> lock;
     std::optional<JournaledSaveInfo> before;
     try {
+        lock.emplace(dataPath);
         before = LastSave(dataPath);
     } catch (const ArchiveError& error) {
         throw ArchiveError(error.what() + messages::ArchiveUntouched());

@@ -115,6 +115,16 @@ void expectOnlyOldOrSavedBytes(const Bytes& now, const Bytes& before, const Byte
 TEST_F(FullDiskTest, SavesIntoASparseArchiveOnAFullDiskFailWithNoSpaceAndLoseNothing)
 {
     const sample::SampleLayout layout = sample::WriteSampleArchive(dir_.path(), {Edition::Japanese, 300, 41});
+    // The holes are there when the archive is opened: a save writes only over the tables
+    // it loaded.
+    const auto [first, last] = std::minmax_element(layout.recordOffsets.begin(), layout.recordOffsets.end());
+    punchHole(layout.dataPath, *first, std::int64_t{*last} + OfficerSkillsSize - *first);
+    punchHole(layout.dataPath, layout.boardTableStart, std::int64_t{layout.officerCount} * OfficerBoardSize);
+    struct stat info {};
+    ASSERT_EQ(::stat(layout.dataPath.c_str(), &info), 0);
+    ASSERT_LT(std::uint64_t(info.st_blocks) * 512, layout.dataSize) << "no holes were made";
+    const Bytes before = testing::ReadWholeFile(layout.dataPath);
+
     ArchiveState state;
     state.sizeIndexEntries();
     OpenArchive(state, layout.dataPath, layout.indexPath);
@@ -125,14 +135,6 @@ TEST_F(FullDiskTest, SavesIntoASparseArchiveOnAFullDiskFailWithNoSpaceAndLoseNot
     for (std::size_t i = 0; i < state.BoardRecords.size(); ++i)
         state.BoardRecords[i].Nodes[i % 49].NodeBytes[i % 8] ^= 0x22;
     const ArchiveState edited = state;
-
-    const auto [first, last] = std::minmax_element(layout.recordOffsets.begin(), layout.recordOffsets.end());
-    punchHole(layout.dataPath, *first, std::int64_t{*last} + OfficerSkillsSize - *first);
-    punchHole(layout.dataPath, layout.boardTableStart, std::int64_t{layout.officerCount} * OfficerBoardSize);
-    struct stat info {};
-    ASSERT_EQ(::stat(layout.dataPath.c_str(), &info), 0);
-    ASSERT_LT(std::uint64_t(info.st_blocks) * 512, layout.dataSize) << "no holes were made";
-    const Bytes before = testing::ReadWholeFile(layout.dataPath);
 
     // What the two saves leave when there is room.
     Bytes saved = before;
@@ -179,13 +181,13 @@ TEST_F(FullDiskTest, SavesIntoASparseArchiveOnAFullDiskFailWithNoSpaceAndLoseNot
 TEST_F(FullDiskTest, ASaveThatFailsOnTheArchiveIsTakenBackOnceThereIsRoom)
 {
     const sample::SampleLayout layout = sample::WriteSampleArchive(dir_.path(), {Edition::Japanese, 300, 42});
+    const auto [first, last] = std::minmax_element(layout.recordOffsets.begin(), layout.recordOffsets.end());
+    punchHole(layout.dataPath, *first, std::int64_t{*last} + OfficerSkillsSize - *first);
     ArchiveState state;
     state.sizeIndexEntries();
     OpenArchive(state, layout.dataPath, layout.indexPath);
     for (std::size_t k = 0; k < state.SkillRecords.size(); ++k)
         state.SkillRecords[k].Slots[k % 49] ^= 0x11;
-    const auto [first, last] = std::minmax_element(layout.recordOffsets.begin(), layout.recordOffsets.end());
-    punchHole(layout.dataPath, *first, std::int64_t{*last} + OfficerSkillsSize - *first);
     const Bytes before = testing::ReadWholeFile(layout.dataPath);
     Bytes saved = before;
     for (std::size_t k = 0; k < state.SkillRecords.size(); ++k)

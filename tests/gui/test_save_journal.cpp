@@ -62,6 +62,22 @@ bool chooseFromListMenu(frmMain& window, const char* name)
     return chosen;
 }
 
+// The system's files, except that opening the save journal runs out of memory, as a
+// journal forged to make its reader allocate without bound would have made it.
+class JournalOutOfMemory final : public FileAccess {
+public:
+    std::unique_ptr<OpenFile> open(const std::string& path, FileMode mode) override
+    {
+        if (path.size() > 8 && path.compare(path.size() - 8, 8, ".journal") == 0)
+            throw std::bad_alloc();
+        return SystemFileAccess().open(path, mode);
+    }
+    void resetAttributes(const std::string& path) override { SystemFileAccess().resetAttributes(path); }
+    void remove(const std::string& path) override { SystemFileAccess().remove(path); }
+    std::optional<FileIdentity> identityOf(const std::string& path) override { return SystemFileAccess().identityOf(path); }
+    std::unique_ptr<FileLock> tryLock(const std::string& path) override { return SystemFileAccess().tryLock(path); }
+};
+
 } // namespace
 
 class SaveJournalWindowTest : public QObject {
@@ -72,6 +88,7 @@ private slots:
     void theStartUpOfferLeadsToTheSameQuestion();
     void noOpensNothingAndChangesNoFile();
     void aJournalThatDoesNotMatchIsRefused();
+    void anErrorOfAnyKindAtTheJournalsOfferIsShownInChineseAndTheWindowGoesOn();
     void undoLastSavePutsBackItsBytesAndReopens();
     void undoLastSaveIsRefusedOnceTheBytesChanged();
 
@@ -168,6 +185,36 @@ void SaveJournalWindowTest::noOpensNothingAndChangesNoFile()
     QCOMPARE(window.officerList()->rowCount(), 0);
     QVERIFY(testing::ReadWholeFile(dataPath) == data);
     QVERIFY(testing::ReadWholeFile(dataPath + ".journal") == journal);
+}
+
+void SaveJournalWindowTest::anErrorOfAnyKindAtTheJournalsOfferIsShownInChineseAndTheWindowGoesOn()
+{
+    SampleFolder folder;
+    folder.write(Edition::Japanese, 30, 4);
+    const testing::Bytes data = testing::ReadWholeFile(folder.path("LINKDATA.BIN"));
+    MessageRecorder messages;
+    messages.answerYesNo({MessageAnswer::Yes});
+    EditSession session;
+    frmMain window(session);
+    {
+        JournalOutOfMemory failing;
+        const testing::ScopedFileAccess installed(failing);
+        window.Form_Load();
+    }
+    QCOMPARE(messages.messages().size(), std::size_t(2));
+    const MessageRequest& refusal = messages.messages()[1];
+    QCOMPARE(refusal.icon, MessageIcon::Error);
+    QCOMPARE(refusal.title, QStringLiteral("打开错误"));
+    QCOMPARE(refusal.text, QStringLiteral("内存不足，操作没有完成。"));
+    QCOMPARE(session.state().OfficerCount, 0);
+    QVERIFY(testing::ReadWholeFile(folder.path("LINKDATA.BIN")) == data);
+
+    // The window goes on: the same open, once memory is there, opens the archive.
+    messages.clear();
+    QTest::mouseClick(window.cmdOpen, Qt::LeftButton);
+    QVERIFY(messages.messages().empty());
+    QCOMPARE(session.state().OfficerCount, 30);
+    QVERIFY(window.lstMain->isEnabled());
 }
 
 void SaveJournalWindowTest::aJournalThatDoesNotMatchIsRefused()

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <system_error>
@@ -98,6 +99,11 @@ public:
         inner_.remove(utf8Path);
     }
 
+    // Neither is counted among the calls: they are no transfer that can fail half-way,
+    // and the order of a save's calls stays the one its tests know.
+    std::optional<FileIdentity> identityOf(const std::string& utf8Path) override { return inner_.identityOf(utf8Path); }
+    std::unique_ptr<FileLock> tryLock(const std::string& utf8Path) override { return inner_.tryLock(utf8Path); }
+
     // Runs `action` just before the nth call (1-based, over all kinds) goes to the inner
     // access: a test's way to stop the process between any two calls.
     void beforeCall(int nth, std::function<void()> action) { beforeCall_ = {nth, std::move(action)}; }
@@ -156,6 +162,8 @@ private:
             owner_.enter(FileCall::Truncate);
             real_->truncate(length);
         }
+
+        FileIdentity identity() override { return real_->identity(); }
 
         // A failing close still releases the real file, as a system's failing close does.
         void close() override

@@ -7,13 +7,17 @@
 // until resetAttributes, ReadWriteCreate makes an empty writable file where none is. It
 // also keeps count of the files that are open, and treats any
 // use of a closed file as a fault of the caller. Files must not be put or removed while
-// one is open.
+// one is open. The Journal modes open as their plain ones (memory holds no links); an
+// alias is a second name of a file with one link, as a bind mount shows it. Locks are
+// kept by path, one holder each.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -29,8 +33,11 @@ class MemoryFileAccess final : public FileAccess {
 public:
     void put(const std::string& path, std::vector<std::uint8_t> bytes, bool writable = true)
     {
-        files_[path] = Stored{std::move(bytes), writable};
+        files_[path] = Stored{std::move(bytes), writable, ++lastId_};
     }
+
+    // Makes `path` another name of the file at `target`.
+    void alias(const std::string& path, const std::string& target) { aliases_[path] = target; }
 
     // The file's bytes; throws std::out_of_range for an unknown path.
     const std::vector<std::uint8_t>& bytes(const std::string& path) const { return files_.at(path).bytes; }
@@ -41,17 +48,42 @@ public:
 
     bool exists(const std::string& path) const { return files_.count(path) != 0; }
 
-    std::unique_ptr<OpenFile> open(const std::string& utf8Path, FileMode mode) override
+    std::unique_ptr<OpenFile> open(const std::string& requested, FileMode mode) override
     {
+        const std::string& utf8Path = resolved(requested);
+        mode = mode == FileMode::JournalRead ? FileMode::Read
+            : mode == FileMode::JournalReadWrite ? FileMode::ReadWrite
+            : mode == FileMode::JournalCreate ? FileMode::ReadWriteCreate
+                                              : mode;
         if (mode == FileMode::ReadWriteCreate && files_.find(utf8Path) == files_.end())
-            files_[utf8Path] = Stored{{}, true};
+            files_[utf8Path] = Stored{{}, true, ++lastId_};
         const auto found = files_.find(utf8Path);
         if (found == files_.end())
             throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory), "open");
         if (mode != FileMode::Read && !found->second.writable)
             throw std::system_error(std::make_error_code(std::errc::permission_denied), "open");
-        return std::make_unique<File>(*this, found->second.bytes, mode);
+        return std::make_unique<File>(*this, found->second, mode);
     }
+
+    std::optional<FileIdentity> identityOf(const std::string& utf8Path) override
+    {
+        const auto found = files_.find(resolved(utf8Path));
+        if (found == files_.end())
+            return std::nullopt;
+        return identityOf(found->second);
+    }
+
+    std::unique_ptr<FileLock> tryLock(const std::string& requested) override
+    {
+        const std::string& utf8Path = resolved(requested);
+        if (files_.count(utf8Path) == 0)
+            throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory), "lock");
+        if (!locked_.insert(utf8Path).second)
+            return nullptr;
+        return std::make_unique<Lock>(*this, utf8Path);
+    }
+
+    bool locked(const std::string& path) const { return locked_.count(path) != 0; }
 
     void resetAttributes(const std::string& utf8Path) override
     {
@@ -71,12 +103,31 @@ private:
     struct Stored {
         std::vector<std::uint8_t> bytes;
         bool writable = true;
+        std::uint64_t id = 0;
+    };
+
+    static FileIdentity identityOf(const Stored& stored) { return FileIdentity{1, stored.id, 1, FileKind::Regular, stored.bytes.size()}; }
+
+    const std::string& resolved(const std::string& path) const
+    {
+        const auto found = aliases_.find(path);
+        return found == aliases_.end() ? path : found->second;
+    }
+
+    class Lock final : public FileLock {
+    public:
+        Lock(MemoryFileAccess& owner, std::string path) : owner_(owner), path_(std::move(path)) {}
+        ~Lock() override { owner_.locked_.erase(path_); }
+
+    private:
+        MemoryFileAccess& owner_;
+        std::string path_;
     };
 
     class File final : public OpenFile {
     public:
-        File(MemoryFileAccess& owner, std::vector<std::uint8_t>& bytes, FileMode mode)
-            : owner_(owner), bytes_(bytes), mode_(mode)
+        File(MemoryFileAccess& owner, Stored& stored, FileMode mode)
+            : owner_(owner), bytes_(stored.bytes), identity_(identityOf(stored)), mode_(mode)
         {
             ++owner_.openFiles_;
         }
@@ -125,6 +176,12 @@ private:
             bytes_.resize(length);
         }
 
+        FileIdentity identity() override
+        {
+            mustBeOpen();
+            return identity_;
+        }
+
         void close() override
         {
             mustBeOpen();
@@ -141,11 +198,15 @@ private:
 
         MemoryFileAccess& owner_;
         std::vector<std::uint8_t>& bytes_;
+        FileIdentity identity_;
         FileMode mode_;
         bool open_ = true;
     };
 
     std::map<std::string, Stored> files_;
+    std::map<std::string, std::string> aliases_;
+    std::set<std::string> locked_;
+    std::uint64_t lastId_ = 0;
     int openFiles_ = 0;
 };
 
