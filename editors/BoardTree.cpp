@@ -135,6 +135,17 @@ QImage BoardTree::renderImage(qreal scale)
     return image;
 }
 
+void BoardTree::resetPointer()
+{
+    if (pressedCell_ >= 0)
+        board_.lbl[std::size_t(pressedCell_)]->unsetCursor();
+    pressedCell_ = -1;
+    pressedSlot_ = -1;
+    dragging_ = false;
+    marks_->setDropCell(-1);
+    setHoveredCell(-1);
+}
+
 void BoardTree::setHoveredCell(int cell)
 {
     if (cell == hoveredCell_)
