@@ -645,7 +645,7 @@ void BoardNodeEditorTest::boardTakesClicksAfterTheEditorCloses_data()
 
 // The editor opens only once the click's release has been handled, with the board's
 // pointer state forgotten, so that nothing of the click is live in the editor's modal
-// loop; closed by any way, the board goes on taking clicks: on its cells, each opening
+// loop; its opening leaves the board's widgets without native windows; closed by any way, the board goes on taking clicks: on its cells, each opening
 // the editor on its own cell, and on its buttons.
 void BoardNodeEditorTest::boardTakesClicksAfterTheEditorCloses()
 {
@@ -666,6 +666,7 @@ void BoardNodeEditorTest::boardTakesClicksAfterTheEditorCloses()
         bool handledBeforeOpening = false;
         int hoveredAtOpening = -2;
         QWidget* grabberAtOpening = nullptr;
+        QStringList nativeChildren;
         QString caption;
         bool closed = false;
         QVERIFY(WithNextModal<frmEdit2A>(
@@ -677,6 +678,11 @@ void BoardNodeEditorTest::boardTakesClicksAfterTheEditorCloses()
                 handledBeforeOpening = releaseHandled;
                 hoveredAtOpening = bench.board.tree()->hoveredCell();
                 grabberAtOpening = QWidget::mouseGrabber();
+                // The board's cells, buttons and overlays stay parts of its one window: as
+                // native windows of their own (on Windows) the overlays took the clicks.
+                for (const QWidget* child : bench.board.findChildren<QWidget*>())
+                    if (!child->isWindow() && child->internalWinId() != 0)
+                        nativeChildren << child->objectName();
                 caption = editor.windowTitle();
                 QVERIFY(test::BecomesActive(editor));
                 if (way == "cancel")
@@ -690,6 +696,7 @@ void BoardNodeEditorTest::boardTakesClicksAfterTheEditorCloses()
         QVERIFY(handledBeforeOpening);
         QCOMPARE(hoveredAtOpening, -1);
         QCOMPARE(grabberAtOpening, nullptr);
+        QCOMPARE(nativeChildren, QStringList());
         QCOMPARE(caption, opening.caption);
         QVERIFY(closed);
         QVERIFY(bench.board.isVisible());
