@@ -169,4 +169,4 @@ echo "== the zipped editor, black-box, in a fresh Wine prefix on Xvfb"
 echo "== the zipped editor by real mouse and keys, in a fresh Wine prefix without Tahoma on Xvfb"
 "$SOURCE_DIR/tests/exe/run-exe-input-test.sh" "$SOURCE_DIR/dist/quorlane-skill-editor-2.0.0-win64.zip" \
     "$BUILD_DIR/tests/exe/quorlane-window-probe.exe" "$BUILD_DIR/tools/make-sample-archive.exe" \
-    "$BUILD_DIR/cli/quorlane-skills.exe" "$BUILD_DIR/exe-input-test-failure"
+    "$BUILD_DIR/exe-input-test-failure"

@@ -2,10 +2,11 @@
 # The zipped editor under Wine as a player meets it: real mouse and keys through the X
 # server, in a fresh prefix without Tahoma:
 #
-#   run-exe-input-test.sh ZIP PROBE_EXE SAMPLE_TOOL_EXE CLI_EXE [SHOTS_DIR]
+#   run-exe-input-test.sh ZIP PROBE_EXE SAMPLE_TOOL_EXE [SHOTS_DIR]
 #
-# ZIP, PROBE_EXE and SAMPLE_TOOL_EXE as for run-exe-test.sh; CLI_EXE is quorlane-skills
-# built for Windows, which tells where officer 0's slots are drawn. xdotool moves the
+# ZIP, PROBE_EXE and SAMPLE_TOOL_EXE as for run-exe-test.sh. The zip's own
+# quorlane-skills.exe, run from the program's folder, tells where officer 0's slots are
+# drawn. xdotool moves the
 # pointer and clicks at window coordinates that the window lister gives. Checked:
 # - the slot editor opens twice from the list (Escape keeps it open; 取消 and 编辑数据
 #   close it), and the main window's Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z take the applied
@@ -24,8 +25,7 @@ set -euo pipefail
 zip=$(realpath "$1")
 probe=$(realpath "$2")
 sample_tool=$(realpath "$3")
-cli=$(realpath "$4")
-shots_on_failure="${5:+$(realpath -m "$5")}"
+shots_on_failure="${4:+$(realpath -m "$4")}"
 with_tahoma=no
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -67,8 +67,11 @@ confirm_box() {
 key() { xdotool key --clearmodifiers "$1"; sleep 0.5; }
 
 # --- where officer 0's slots are drawn, and where its board lies in the data file ---------
-wine "$cli" dump "$(winepath -w "$program")" --boards --officers 0 -o "$(winepath -w "$work/board.json")" \
-    </dev/null >/dev/null 2>&1 || fail "quorlane-skills could not dump the sample"
+[ -f "$program/quorlane-skills.exe" ] || fail "the zip holds no quorlane-skills.exe"
+(cd "$program" && wine quorlane-skills.exe --help </dev/null 2>/dev/null | tr -d '\r' | head -n 1 | grep -q '^用法：quorlane-skills') \
+    || fail "quorlane-skills.exe --help, run from the program's folder, shows no usage"
+(cd "$program" && wine quorlane-skills.exe dump . --boards --officers 0 -o "$(winepath -w "$work/board.json")" \
+    </dev/null >/dev/null 2>&1) || fail "quorlane-skills could not dump the sample"
 read -r board_offset drawn_a slot_a drawn_b slot_b empty_a empty_b move_x move_y < <(
     python3 - "$work/board.json" "$work/original.BIN" <<'PY'
 import json, sys
