@@ -77,13 +77,15 @@ void FileDialogsTest::archiveFolderIsTheDataFilesFolder()
 {
     QFETCH(QString, dataPath);
     QFETCH(QString, folder);
-    const QByteArray utf8 = dataPath.toUtf8();
-    const QString found = ArchiveFolderOf(std::string(utf8.constData(), std::size_t(utf8.size())));
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+    if (dataPath.startsWith(QLatin1Char('/')))
+        QSKIP("a path without a drive is on the current drive on Windows");
+#else
     if (dataPath.startsWith(QLatin1String("C:")))
         QSKIP("a drive letter is a Windows path");
 #endif
-    QCOMPARE(found, folder);
+    const QByteArray utf8 = dataPath.toUtf8();
+    QCOMPARE(ArchiveFolderOf(std::string(utf8.constData(), std::size_t(utf8.size()))), folder);
 }
 
 QTEST_MAIN(FileDialogsTest)
