@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFileDialog>
 #include <QImageWriter>
 #include <QMenu>
 #include <QPointer>
@@ -21,10 +20,9 @@ namespace quorlane {
 
 namespace {
 
-QString chooseImagePath(QWidget* owner)
+QString chooseImagePath(QWidget* owner, const FileSuggestion& suggestion)
 {
-    return QFileDialog::getSaveFileName(owner, QStringLiteral("导出图片"), QStringLiteral("技能盘.png"),
-                                        QStringLiteral("PNG 图片 (*.png)"));
+    return AskSavePath(owner, QStringLiteral("导出图片"), suggestion, QStringLiteral("PNG 图片 (*.png)"));
 }
 
 } // namespace
@@ -45,7 +43,7 @@ BoardImageExport::BoardImageExport(QWidget& board, BoardMenu& menu, Render rende
 
 void BoardImageExport::chooseAndExport()
 {
-    const QString path = chooser_(&board_);
+    const QString path = chooser_(&board_, suggestion_);
     if (!path.isEmpty())
         exportImageTo(path);
 }

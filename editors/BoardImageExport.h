@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/FileDialogs.h"
+
 class QWidget;
 
 namespace quorlane {
@@ -19,15 +21,19 @@ struct ArchiveState;
 class BoardImageExport : public QObject {
 public:
     using Render = std::function<QImage()>;
-    using PathChooser = std::function<QString(QWidget* owner)>;
+    using PathChooser = std::function<QString(QWidget* owner, const FileSuggestion& suggestion)>;
 
     // Adds its action to `menu`, after the menu's undo and redo. No picture is saved over
     // a file of an archive in the folder of `archive` (CheckOutputPath).
     BoardImageExport(QWidget& board, BoardMenu& menu, Render render, const ArchiveState& archive);
 
-    // Where the picture goes: a save dialog unless replaced (tests); an empty path
-    // saves nothing.
+    // Where the picture goes: a save dialog over the board unless replaced (tests),
+    // offered the suggestion's folder and name; an empty path saves nothing.
     void setPathChooser(PathChooser chooser) { chooser_ = std::move(chooser); }
+    // The folder and name the dialog offers: the archive's folder and
+    // "技能盘-<officer name>.png", as the board sets them.
+    void setSuggestion(FileSuggestion suggestion) { suggestion_ = std::move(suggestion); }
+    const FileSuggestion& suggestion() const { return suggestion_; }
 
     // What the menu's action does: asks for the path, then saves there.
     void chooseAndExport();
@@ -42,6 +48,7 @@ private:
     Render render_;
     const ArchiveState& archive_;
     PathChooser chooser_;
+    FileSuggestion suggestion_{QString(), QStringLiteral("技能盘.png")};
 };
 
 } // namespace quorlane

@@ -16,6 +16,7 @@
 #include "editors/BoardMarks.h"
 #include "editors/BoardSettings.h"
 #include "editors/frmSkillTreeUI.h"
+#include "names/OfficerNames.h"
 #include "names/SkillNames.h"
 #include "platform/Twips.h"
 
@@ -73,6 +74,10 @@ BoardTree::BoardTree(frmSkillTreeUI& board, const ArchiveState& state)
 
     export_ = new BoardImageExport(board, board.boardMenu(),
                                    [this] { return renderImage(2.0 * board_.devicePixelRatioF()); }, state_);
+    export_->setSuggestion({ArchiveFolderOf(state.DataPath),
+                            QStringLiteral("技能盘-%1.png")
+                                .arg(QString::fromUtf8(OfficerName(board.lID()).data(),
+                                                       qsizetype(OfficerName(board.lID()).size())))});
 
     for (QLabel* cell : board.lbl)
         cell->installEventFilter(this);
@@ -133,6 +138,17 @@ QImage BoardTree::renderImage(qreal scale)
     hoveredCell_ = hovered;
     showEmphasis();
     return image;
+}
+
+void BoardTree::resetPointer()
+{
+    if (pressedCell_ >= 0)
+        board_.lbl[std::size_t(pressedCell_)]->unsetCursor();
+    pressedCell_ = -1;
+    pressedSlot_ = -1;
+    dragging_ = false;
+    marks_->setDropCell(-1);
+    setHoveredCell(-1);
 }
 
 void BoardTree::setHoveredCell(int cell)

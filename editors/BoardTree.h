@@ -43,6 +43,11 @@ public:
     BoardImageExport* imageExport() const { return export_; }
     int hoveredCell() const { return hoveredCell_; }
 
+    // Forgets the pointer: no cell pointed at, no press, no drag. The window calls it
+    // before it opens the node editor from a click, so that nothing of the click's
+    // handling outlives it into the editor's modal loop.
+    void resetPointer();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

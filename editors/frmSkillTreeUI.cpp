@@ -241,8 +241,31 @@ bool frmSkillTreeUI::eventFilter(QObject* watched, QEvent* event)
     if (mouse->button() != Qt::LeftButton)
         return true;
     if (type == QEvent::MouseButtonRelease && cell->rect().contains(mouse->position().toPoint()))
-        lbl_Click(static_cast<int>(found - lbl.begin()));
+        clickCell(static_cast<int>(found - lbl.begin()));
     return true;
+}
+
+void frmSkillTreeUI::clickCell(int index)
+{
+    // The node editor's modal loop must not start inside the release's handling: the
+    // press's mouse capture, the toolkit's record of the pressed widget and the board's
+    // hover and drag state are still live there, and on Windows a loop started then
+    // leaves them behind, so that the board takes no more left clicks once the editor
+    // has closed. Opened from the event loop instead, after the release is done, with
+    // the pointer forgotten first, it behaves the same on every platform.
+    if (cellClickPending_)
+        return;
+    cellClickPending_ = true;
+    if (tree_ != nullptr)
+        tree_->resetPointer();
+    QMetaObject::invokeMethod(
+        this,
+        [this, index] {
+            cellClickPending_ = false;
+            if (isVisible())
+                lbl_Click(index);
+        },
+        Qt::QueuedConnection);
 }
 
 void frmSkillTreeUI::keyPressEvent(QKeyEvent* event)

@@ -64,6 +64,10 @@ public:
     void cmdCancel_Click();
     void lbl_Click(int index);
 
+    // A click on cell `index` as the mouse gives it: the node editor opens once the
+    // release has been handled, with the pointer's state reset first (see the .cpp).
+    void clickCell(int index);
+
     // The controls, named as the window's design names them.
     QPushButton* cmdSave = nullptr;
     QPushButton* cmdCancel = nullptr;
@@ -87,6 +91,7 @@ private:
     BoardMenu* menu_ = nullptr;
     std::array<std::int32_t, BoardCellCount> cellSlot_{};
     bool centred_ = false;
+    bool cellClickPending_ = false;
     BoardTree* tree_ = nullptr;
 };
 

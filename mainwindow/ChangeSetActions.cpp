@@ -4,7 +4,6 @@
 #include <utility>
 
 #include <QDir>
-#include <QFileDialog>
 #include <QMenu>
 #include <QTableView>
 
@@ -34,24 +33,38 @@ PathChooser& pathChooser()
     return chooser;
 }
 
-QString dialogPath(QWidget* owner, PathPurpose purpose)
+QString dialogPath(QWidget* owner, const PathRequest& request)
 {
-    switch (purpose) {
+    const FileSuggestion& at = request.suggestion;
+    switch (request.purpose) {
     case PathPurpose::SaveChangeSet:
-        return QFileDialog::getSaveFileName(owner, QStringLiteral("导出更改"), QString(), QStringLiteral("更改集 (*.json)"));
+        return AskSavePath(owner, QStringLiteral("导出更改"), at, QStringLiteral("更改集 (*.json)"));
     case PathPurpose::OpenChangeSet:
-        return QFileDialog::getOpenFileName(owner, QStringLiteral("应用更改集"), QString(), QStringLiteral("更改集 (*.json)"));
+        return AskOpenPath(owner, QStringLiteral("应用更改集"), at, QStringLiteral("更改集 (*.json)"));
     case PathPurpose::SaveCsv:
-        return QFileDialog::getSaveFileName(owner, QStringLiteral("导出 CSV"), QString(), QStringLiteral("CSV 文件 (*.csv)"));
+        return AskSavePath(owner, QStringLiteral("导出 CSV"), at, QStringLiteral("CSV 文件 (*.csv)"));
     case PathPurpose::UntouchedFolder:
-        return QFileDialog::getExistingDirectory(owner, QStringLiteral("选择原版存档所在的目录"));
+        return AskFolder(owner, QStringLiteral("选择原版存档所在的目录"), at);
     }
     return {};
 }
 
+// Every dialog opens in the archive's folder; a file to write is offered a name that says
+// what it holds.
+PathRequest requestFor(const frmMain& window, PathPurpose purpose)
+{
+    PathRequest request{purpose, {ArchiveFolderOf(window.state().DataPath), QString()}};
+    if (purpose == PathPurpose::SaveCsv)
+        request.suggestion.name = QStringLiteral("武将技能.csv");
+    else if (purpose == PathPurpose::SaveChangeSet)
+        request.suggestion.name = QStringLiteral("更改集.json");
+    return request;
+}
+
 std::string choosePath(frmMain& window, PathPurpose purpose)
 {
-    const QString path = pathChooser() ? pathChooser()(&window, purpose) : dialogPath(&window, purpose);
+    const PathRequest request = requestFor(window, purpose);
+    const QString path = pathChooser() ? pathChooser()(&window, request) : dialogPath(&window, request);
     const QByteArray bytes = path.toUtf8();
     return std::string(bytes.constData(), std::size_t(bytes.size()));
 }

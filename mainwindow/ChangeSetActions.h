@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "platform/FileDialogs.h"
+
 class QMenu;
 class QUndoStack;
 class QWidget;
@@ -38,9 +40,18 @@ void ApplyChangeList(EditSession& session, QUndoStack& history, QWidget& owner, 
                      const QString& title);
 
 // Where the commands ask for their files and folders. Tests put their own answers here;
-// an empty chooser restores the file dialogs. An empty answer is a cancel.
+// an empty chooser restores the file dialogs, which open over the main window. An empty
+// answer is a cancel.
 enum class PathPurpose { SaveChangeSet, OpenChangeSet, SaveCsv, UntouchedFolder };
-using PathChooser = std::function<QString(QWidget* owner, PathPurpose purpose)>;
+// What a command asks: its purpose, and the folder and name its dialog offers (the
+// archive's folder; "武将技能.csv", "更改集.json"). It reads as its purpose, so a chooser
+// that needs only the purpose may take a PathPurpose.
+struct PathRequest {
+    PathPurpose purpose;
+    FileSuggestion suggestion;
+    operator PathPurpose() const { return purpose; }
+};
+using PathChooser = std::function<QString(QWidget* owner, const PathRequest& request)>;
 PathChooser SetPathChooser(PathChooser chooser);
 
 } // namespace quorlane

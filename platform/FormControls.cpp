@@ -7,7 +7,10 @@
 #include <QLatin1String>
 #include <QPalette>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+
+#include "platform/SystemCalls.h"
 
 namespace quorlane {
 
@@ -25,9 +28,44 @@ void SetTextColour(QWidget& widget, const QColor& colour)
     widget.setPalette(palette);
 }
 
+namespace {
+
+bool isSerif(const QString& family)
+{
+    return family.contains(QLatin1String("Times"), Qt::CaseInsensitive)
+        || family.contains(QLatin1String("Serif"), Qt::CaseInsensitive)
+               && !family.contains(QLatin1String("Sans"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QStringList FormFontFamilies(const QString& family)
+{
+    QStringList chain{family};
+    const auto add = [&chain](const QString& next) {
+        if (!next.isEmpty() && !chain.contains(next, Qt::CaseInsensitive))
+            chain << next;
+    };
+    const QStringList serif{QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
+                            QStringLiteral("DejaVu Serif")};
+    const QStringList sans{QStringLiteral("Tahoma"), QStringLiteral("Microsoft Sans Serif"),
+                           QStringLiteral("Segoe UI"), QStringLiteral("Arial"),
+                           QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
+    for (const QString& next : isSerif(family) ? serif : sans)
+        add(next);
+    for (const char* chinese : {"Microsoft YaHei", "SimSun", "Noto Sans CJK SC", "WenQuanYi Micro Hei"})
+        add(QString::fromUtf8(chinese));
+    for (const std::string& dialog : system::DialogFontFamilies())
+        add(QString::fromStdString(dialog));
+    return chain;
+}
+
 QFont FormFont(const char* family, double points, bool bold)
 {
-    QFont font(QString::fromUtf8(family));
+    const QString described = QString::fromUtf8(family);
+    QFont font(described);
+    font.setFamilies(FormFontFamilies(described));
+    font.setStyleHint(isSerif(described) ? QFont::Serif : QFont::SansSerif);
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;

@@ -4,6 +4,7 @@
 // platform/win32/ on Windows. Only the platform layer includes this.
 
 #include <string>
+#include <vector>
 
 #include "platform/MessageBox.h"
 #include "platform/WindowIcons.h"
@@ -14,6 +15,9 @@ MessageAnswer ShowMessageBox(const MessageRequest& request);
 std::string ExecutableFolder();
 bool PlainFileExists(const std::string& utf8Path);
 void InitCommonControls();
+// The families of the system's own dialog fonts, the likeliest to be there first; empty
+// names are left out.
+std::vector<std::string> DialogFontFamilies();
 
 WindowHandle GetOwner(WindowHandle window);
 int GetMetric(SystemMetric metric);

@@ -17,6 +17,12 @@ cmake --build "$build"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
+# The Linux players' package: made, unpacked and run from where it was unpacked, and
+# checked by lintian.
+"$root/scripts/package-linux.sh" "$root/build-linux-package"
+"$root/tests/package/run-deb-test.sh" "$root/dist/quorlane-skill-editor_2.0.0_amd64.deb" \
+    "$build/tools/make-sample-archive"
+
 # The benchmarks are no tests: they only have to keep working, so each runs once, at the
 # smallest size, briefly (scripts/run-bench.sh measures).
 "$root/scripts/run-bench.sh" --smoke "$build"

@@ -8,14 +8,16 @@
 #    built when the cache lacks it; then the whole editor and every window test of
 #    tests/gui as Windows programs in BUILD_DIR-editor, all run under Wine; the player's
 #    zip (scripts/package-windows.sh); and the executable from that zip run black-box in a
-#    fresh prefix on Xvfb (tests/exe/run-exe-test.sh).
+#    fresh prefix on Xvfb (tests/exe/run-exe-test.sh), then by real mouse and keys in a
+#    fresh prefix without Tahoma (tests/exe/run-exe-input-test.sh; a picture of the screen
+#    in BUILD_DIR/exe-input-test-failure when it fails).
 #
 # Building Qt takes about 5 minutes on 10 cores and about 21 on 2. With fewer than 4
 # cores and no Qt in the cache, part 2 is skipped and the output says so;
 # QUORLANE_WINDOWS_QT_BUILD=always builds Qt whatever the cores, =never never builds it.
 #
 # Installs what is missing with apt-get (through sudo when not root): the mingw-w64
-# compilers, Wine, GoogleTest's sources, Xvfb, xdotool and zip. Each build gets a Wine
+# compilers, Wine, GoogleTest's sources, Xvfb, xdotool, xwd and zip. Each build gets a Wine
 # prefix of its own, with the null graphics driver so that windows exist without a display.
 set -euo pipefail
 
@@ -36,6 +38,7 @@ command -v ninja >/dev/null || missing+=(ninja-build)
 [ -f /usr/share/wine/fonts/tahoma.ttf ] || missing+=(fonts-wine)
 command -v Xvfb >/dev/null || missing+=(xvfb)
 command -v xdotool >/dev/null || missing+=(xdotool)
+command -v xwd >/dev/null || missing+=(x11-apps)
 command -v zip >/dev/null || missing+=(zip)
 command -v unzip >/dev/null || missing+=(unzip)
 if [ ${#missing[@]} -gt 0 ]; then
@@ -162,3 +165,8 @@ QUORLANE_WINDOWS_QT="$qt" "$SOURCE_DIR/scripts/package-windows.sh" "$EDITOR_DIR"
 echo "== the zipped editor, black-box, in a fresh Wine prefix on Xvfb"
 "$SOURCE_DIR/tests/exe/run-exe-test.sh" "$SOURCE_DIR/dist/quorlane-skill-editor-2.0.0-win64.zip" \
     "$BUILD_DIR/tests/exe/quorlane-window-probe.exe" "$BUILD_DIR/tools/make-sample-archive.exe"
+
+echo "== the zipped editor by real mouse and keys, in a fresh Wine prefix without Tahoma on Xvfb"
+"$SOURCE_DIR/tests/exe/run-exe-input-test.sh" "$SOURCE_DIR/dist/quorlane-skill-editor-2.0.0-win64.zip" \
+    "$BUILD_DIR/tests/exe/quorlane-window-probe.exe" "$BUILD_DIR/tools/make-sample-archive.exe" \
+    "$BUILD_DIR/exe-input-test-failure"

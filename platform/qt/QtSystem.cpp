@@ -1,6 +1,8 @@
 // Off Windows the program's folder, the file lookup and the common controls come from Qt.
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
 #include <QString>
 
 #include "platform/SystemCalls.h"
@@ -20,6 +22,14 @@ bool PlainFileExists(const std::string& utf8Path)
 
 void InitCommonControls()
 {
+}
+
+std::vector<std::string> DialogFontFamilies()
+{
+    const QString general = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    if (general.isEmpty())
+        return {};
+    return {general.toStdString()};
 }
 
 } // namespace quorlane::system

@@ -1,5 +1,7 @@
 #include "platform/win32/Win32Calls.h"
 
+#include <algorithm>
+
 #include <windows.h>
 #include <commctrl.h>
 
@@ -99,6 +101,25 @@ bool InitCommonControlsUserEx()
     controls.dwSize = sizeof(controls);    // 8
     controls.dwICC = ICC_USEREX_CLASSES;   // 0x200
     return init(&controls) != FALSE;
+}
+
+std::vector<std::string> DialogFontFamilies()
+{
+    std::vector<std::string> faces;
+    const auto add = [&faces](const wchar_t* face) {
+        const std::string utf8 = Utf8FromWide(face);
+        if (!utf8.empty() && std::find(faces.begin(), faces.end(), utf8) == faces.end())
+            faces.push_back(utf8);
+    };
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0) != FALSE)
+        add(metrics.lfMessageFont.lfFaceName);
+    LOGFONTW stock{};
+    if (HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
+        font != nullptr && GetObjectW(font, sizeof(stock), &stock) == int(sizeof(stock)))
+        add(stock.lfFaceName);
+    return faces;
 }
 
 Window OwnerOf(Window window)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/WindowIcons.h"
 
@@ -46,6 +47,11 @@ bool PlainFileExists(const std::string& utf8Path);
 // up in comctl32 at run time. Returns false when the library, the function or the call
 // fails; the caller goes on either way.
 bool InitCommonControlsUserEx();
+
+// The faces of the system's dialog fonts: the message font of the non-client metrics
+// (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS)), then the stock DEFAULT_GUI_FONT's,
+// each once, in UTF-8; a face that can't be had is left out.
+std::vector<std::string> DialogFontFamilies();
 
 // GetWindow(GW_OWNER); nullptr when the window has no owner.
 Window OwnerOf(Window window);

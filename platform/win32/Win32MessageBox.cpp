@@ -4,15 +4,14 @@
 
 #include "platform/SystemCalls.h"
 #include "platform/win32/Win32Calls.h"
+#include "platform/win32/Win32NativeWindow.h"
 
 namespace quorlane::system {
 
 MessageAnswer ShowMessageBox(const MessageRequest& request)
 {
     const win32::Window owner =
-        request.owner != nullptr
-            ? reinterpret_cast<win32::Window>(request.owner->window()->winId())
-            : nullptr;
+        request.owner != nullptr ? NativeWindowOf(*request.owner) : nullptr;
     const win32::BoxAnswer answer = win32::ShowMessageBox(
         owner, request.text.toStdString(), request.title.toStdString(),
         request.icon == MessageIcon::Error ? win32::BoxIcon::Error : win32::BoxIcon::Information,

@@ -20,4 +20,9 @@ void InitCommonControls()
     win32::InitCommonControlsUserEx();
 }
 
+std::vector<std::string> DialogFontFamilies()
+{
+    return win32::DialogFontFamilies();
+}
+
 } // namespace quorlane::system

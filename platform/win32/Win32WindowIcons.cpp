@@ -1,15 +1,16 @@
-// On Windows the icon calls act on the widgets' native windows (QWidget::winId()).
+// On Windows the icon calls act on the widgets' native windows.
 #include <QWidget>
 
 #include "platform/SystemCalls.h"
 #include "platform/win32/Win32Calls.h"
+#include "platform/win32/Win32NativeWindow.h"
 
 namespace quorlane::system {
 
 namespace {
 win32::Window nativeWindow(WindowHandle window)
 {
-    return reinterpret_cast<win32::Window>(window->window()->winId());
+    return NativeWindowOf(*window);
 }
 } // namespace
 

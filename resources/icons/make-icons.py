@@ -3,13 +3,15 @@
 
 QRN.ico holds the six images that the windows load by name (16 x 16 in 16 and 256
 colours, 32 x 32 and 48 x 48 in 16 colours and in 24-bit colour); APP.ico holds the one
-48 x 48 image in 256 colours of icon group 1. The picture is a small skill board: nodes
+48 x 48 image in 256 colours of icon group 1; quorlane-skill-editor-48.png and -128.png are
+the Linux package's icons. The picture is a small skill board: nodes
 on a grid, wired by links, on a dark blue tile. Run it again after changing the picture;
 the .ico files are committed.
 """
 import math
 import struct
 import sys
+import zlib
 from pathlib import Path
 
 BACKGROUND = (22, 52, 120)
@@ -152,10 +154,26 @@ def write_ico(path, images):
     Path(path).write_bytes(out)
 
 
+def write_png(path, size):
+    """The picture at size x size as an RGBA PNG, for the Linux desktop's icon theme."""
+    rows = b"".join(
+        b"\0" + b"".join(bytes((*c, 255)) if c is not None else b"\0\0\0\0" for c in row)
+        for row in render(size))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    Path(path).write_bytes(b"\x89PNG\r\n\x1a\n"
+                           + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+                           + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
 def main():
     folder = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).parent
     write_ico(folder / "QRN.ico", [(16, 4), (16, 8), (32, 4), (32, 24), (48, 4), (48, 24)])
     write_ico(folder / "APP.ico", [(48, 8)])
+    for size in (48, 128):
+        write_png(folder / f"quorlane-skill-editor-{size}.png", size)
 
 
 if __name__ == "__main__":

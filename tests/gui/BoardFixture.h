@@ -90,7 +90,10 @@ struct SampleBoards {
 
 // Runs `trigger`, which is to open a modal window of type Window, and hands that window
 // to `act` while it is open; closes it afterwards when `act` left it open. Returns
-// whether such a window appeared. A trigger that opens nothing returns at once.
+// whether such a window appeared. A window that the trigger's handling opens from the
+// event loop once it is done (the node editor from a click on a cell) opens here too: the
+// events the trigger queued are delivered before it returns. A trigger that opens nothing
+// returns at once.
 template <typename Window>
 bool WithNextModal(const std::function<void()>& trigger, const std::function<void(Window&)>& act)
 {
@@ -108,6 +111,7 @@ bool WithNextModal(const std::function<void()>& trigger, const std::function<voi
         }
     });
     trigger();
+    QCoreApplication::sendPostedEvents();
     return seen;
 }
 

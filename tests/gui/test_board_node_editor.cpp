@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "editors/BoardGrid.h"
+#include "editors/BoardTree.h"
 #include "editors/frmEdit2A.h"
 #include "editors/frmSkillTreeUI.h"
 #include "names/EntryTexts.h"
@@ -138,6 +139,8 @@ private slots:
     void cancelStoresNothing_data();
     void cancelStoresNothing();
     void enterAndEscape();
+    void boardTakesClicksAfterTheEditorCloses_data();
+    void boardTakesClicksAfterTheEditorCloses();
 };
 
 void BoardNodeEditorTest::controlsHaveTheirDesign_data()
@@ -630,6 +633,77 @@ void BoardNodeEditorTest::enterAndEscape()
     }));
     QVERIFY(openAfterKeys);
     QCOMPARE(int(bench.sample.node(0, OddSlot).NodeBytes[1]), 9);
+}
+
+void BoardNodeEditorTest::boardTakesClicksAfterTheEditorCloses_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("取消") << "cancel";
+    QTest::newRow("编辑数据") << "apply";
+    QTest::newRow("close box") << "close box";
+}
+
+// The editor opens only once the click's release has been handled, with the board's
+// pointer state forgotten, so that nothing of the click is live in the editor's modal
+// loop; its opening leaves the board's widgets without native windows; closed by any way, the board goes on taking clicks: on its cells, each opening
+// the editor on its own cell, and on its buttons.
+void BoardNodeEditorTest::boardTakesClicksAfterTheEditorCloses()
+{
+    QFETCH(QString, way);
+    EditorBench bench;
+
+    struct Opening {
+        int cell;
+        QString caption;
+    };
+    const Opening openings[] = {
+        {OddCell, QStringLiteral("编辑技能 - 6")},
+        {0, QStringLiteral("移动其它技能到这里")},
+        {41, QStringLiteral("编辑技能 - 1")},
+    };
+    for (const Opening& opening : openings) {
+        bool releaseHandled = false;
+        bool handledBeforeOpening = false;
+        int hoveredAtOpening = -2;
+        QWidget* grabberAtOpening = nullptr;
+        QStringList nativeChildren;
+        QString caption;
+        bool closed = false;
+        QVERIFY(WithNextModal<frmEdit2A>(
+            [&] {
+                QTest::mouseClick(bench.board.lbl[opening.cell], Qt::LeftButton);
+                releaseHandled = true;
+            },
+            [&](frmEdit2A& editor) {
+                handledBeforeOpening = releaseHandled;
+                hoveredAtOpening = bench.board.tree()->hoveredCell();
+                grabberAtOpening = QWidget::mouseGrabber();
+                // The board's cells, buttons and overlays stay parts of its one window: as
+                // native windows of their own (on Windows) the overlays took the clicks.
+                for (const QWidget* child : bench.board.findChildren<QWidget*>())
+                    if (!child->isWindow() && child->internalWinId() != 0)
+                        nativeChildren << child->objectName();
+                caption = editor.windowTitle();
+                QVERIFY(test::BecomesActive(editor));
+                if (way == "cancel")
+                    QTest::mouseClick(editor.cmdCancel, Qt::LeftButton);
+                else if (way == "apply")
+                    QTest::mouseClick(editor.cmdSet, Qt::LeftButton);
+                else
+                    editor.close();
+                closed = !editor.isVisible();
+            }));
+        QVERIFY(handledBeforeOpening);
+        QCOMPARE(hoveredAtOpening, -1);
+        QCOMPARE(grabberAtOpening, nullptr);
+        QCOMPARE(nativeChildren, QStringList());
+        QCOMPARE(caption, opening.caption);
+        QVERIFY(closed);
+        QVERIFY(bench.board.isVisible());
+    }
+    QTest::mouseClick(bench.board.cmdCancel, Qt::LeftButton);
+    QVERIFY(!bench.board.isVisible());
+    QCOMPARE(bench.board.result(), int(QDialog::Rejected));
 }
 
 QTEST_MAIN(BoardNodeEditorTest)

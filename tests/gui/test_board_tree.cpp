@@ -23,6 +23,7 @@
 #include "editors/BoardTree.h"
 #include "editors/frmEdit2A.h"
 #include "editors/frmSkillTreeUI.h"
+#include "names/OfficerNames.h"
 #include "names/SkillNames.h"
 #include "platform/Twips.h"
 #include "support/MessageRecorder.h"
@@ -544,8 +545,10 @@ void BoardTreeTest::exportsThePictureAtTwiceTheResolution()
     QTemporaryDir out;
     const QString path = out.filePath("board.png");
     QWidget* owner = nullptr;
-    board.tree()->imageExport()->setPathChooser([&](QWidget* asking) {
+    FileSuggestion offered;
+    board.tree()->imageExport()->setPathChooser([&](QWidget* asking, const FileSuggestion& suggestion) {
         owner = asking;
+        offered = suggestion;
         return path;
     });
 
@@ -553,6 +556,9 @@ void BoardTreeTest::exportsThePictureAtTwiceTheResolution()
     const QList<MenuEntry> entries = RightClickMenu(board.lbl[30], {5, 5}, QStringLiteral("导出图片…"));
     QCOMPARE(entries, (QList<MenuEntry>{{"撤销", false}, {"重做", false}, {"导出图片…", true}}));
     QCOMPARE(owner, static_cast<QWidget*>(&board));
+    // Over the board, in the archive's folder, named after the officer.
+    QCOMPARE(QDir(offered.folder), QDir(sample.dir.path()));
+    QCOMPARE(offered.name, QStringLiteral("技能盘-") + QString::fromUtf8(OfficerName(0).data()) + QStringLiteral(".png"));
 
     QImage picture(path);
     QVERIFY(!picture.isNull());
@@ -571,7 +577,7 @@ void BoardTreeTest::aFailedExportIsReported()
     board.show();
     QTemporaryDir out;
     const QString path = out.filePath("no such folder/board.png");
-    board.tree()->imageExport()->setPathChooser([&](QWidget*) { return path; });
+    board.tree()->imageExport()->setPathChooser([&](QWidget*, const FileSuggestion&) { return path; });
     MessageRecorder messages;
     RightClickMenu(&board, {5, 5}, QStringLiteral("导出图片…"));
     QCOMPARE(messages.messages().size(), std::size_t(1));
@@ -580,7 +586,7 @@ void BoardTreeTest::aFailedExportIsReported()
     QVERIFY(messages.messages()[0].text.contains(QDir::toNativeSeparators(path)));
     QVERIFY(!QFile::exists(path));
 
-    board.tree()->imageExport()->setPathChooser([](QWidget*) { return QString(); });  // cancelled
+    board.tree()->imageExport()->setPathChooser([](QWidget*, const FileSuggestion&) { return QString(); });  // cancelled
     RightClickMenu(&board, {5, 5}, QStringLiteral("导出图片…"));
     QCOMPARE(messages.messages().size(), std::size_t(1));
 }
@@ -595,7 +601,7 @@ void BoardTreeTest::noPictureIsWrittenOverTheArchive()
     const QString folder = QFileInfo(dataPath).path();
     const QString journal = dataPath + QStringLiteral(".journal");
     for (const auto& [path, archiveFile] : {std::pair{dataPath, dataPath}, std::pair{folder + QStringLiteral("/./LINKDATA.BIN.journal"), journal}}) {
-        board.tree()->imageExport()->setPathChooser([&](QWidget*) { return path; });
+        board.tree()->imageExport()->setPathChooser([&](QWidget*, const quorlane::FileSuggestion&) { return path; });
         MessageRecorder messages;
         RightClickMenu(&board, {5, 5}, QStringLiteral("导出图片…"));
         QCOMPARE(messages.messages().size(), std::size_t(1));

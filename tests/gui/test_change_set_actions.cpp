@@ -42,17 +42,23 @@ class PathAnswers {
 public:
     explicit PathAnswers(std::map<PathPurpose, QString> answers) : answers_(std::move(answers))
     {
-        previous_ = SetPathChooser([this](QWidget*, PathPurpose purpose) {
-            asked_.push_back(purpose);
-            return answers_[purpose];
+        previous_ = SetPathChooser([this](QWidget* owner, const PathRequest& request) {
+            asked_.push_back(request.purpose);
+            requests_.push_back(request);
+            owners_.push_back(owner);
+            return answers_[request.purpose];
         });
     }
     ~PathAnswers() { SetPathChooser(std::move(previous_)); }
     const std::vector<PathPurpose>& asked() const { return asked_; }
+    const std::vector<PathRequest>& requests() const { return requests_; }
+    const std::vector<QWidget*>& owners() const { return owners_; }
 
 private:
     std::map<PathPurpose, QString> answers_;
     std::vector<PathPurpose> asked_;
+    std::vector<PathRequest> requests_;
+    std::vector<QWidget*> owners_;
     PathChooser previous_;
 };
 
@@ -87,6 +93,8 @@ private slots:
     void anAppliedChangeSetIsOneUndoStep();
     void aFailedBoardWriteAppliesNothing();
     void noExportIsWrittenOverAnArchive();
+    void theDialogsOpenInTheArchivesFolderWithANameSayingWhatItIs_data();
+    void theDialogsOpenInTheArchivesFolderWithANameSayingWhatItIs();
 };
 
 void ChangeSetActionsTest::theMenuHasTheThreeCommandsOnceAnArchiveIsOpen()
@@ -442,6 +450,57 @@ void ChangeSetActionsTest::noExportIsWrittenOverAnArchive()
     QVERIFY(testing::ReadWholeFile(layout.dataPath) == data);
     QVERIFY(testing::ReadWholeFile(layout.indexPath) == index);
     QVERIFY(testing::ReadWholeFile(untouchedFolder + "/LINKDATA.BIN") == untouchedData);
+}
+
+void ChangeSetActionsTest::theDialogsOpenInTheArchivesFolderWithANameSayingWhatItIs_data()
+{
+    QTest::addColumn<int>("action");  // in the menu: 导出更改…, 应用更改集…, 导出 CSV…
+    QTest::addColumn<bool>("untouched");
+    QTest::addColumn<QList<int>>("purposes");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("导出 CSV…") << 2 << false << QList<int>{int(PathPurpose::SaveCsv)}
+                             << QStringList{QStringLiteral("武将技能.csv")};
+    QTest::newRow("导出更改… from the disk") << 0 << false << QList<int>{int(PathPurpose::SaveChangeSet)}
+                                         << QStringList{QStringLiteral("更改集.json")};
+    QTest::newRow("导出更改… from an untouched archive")
+        << 0 << true << QList<int>{int(PathPurpose::UntouchedFolder)} << QStringList{QString()};
+    QTest::newRow("应用更改集…") << 1 << false << QList<int>{int(PathPurpose::OpenChangeSet)} << QStringList{QString()};
+}
+
+// Every file dialog of the commands is owned by the main window and opens in the
+// archive's folder; those that write offer a name that says what the file holds.
+// (Every answer here is a cancel.)
+void ChangeSetActionsTest::theDialogsOpenInTheArchivesFolderWithANameSayingWhatItIs()
+{
+    QFETCH(int, action);
+    QFETCH(bool, untouched);
+    QFETCH(QList<int>, purposes);
+    QFETCH(QStringList, names);
+
+    SampleFolder folder;
+    folder.write(Edition::Japanese, 5);
+    MessageRecorder messages;
+    messages.answerYesNo({untouched ? MessageAnswer::Yes : MessageAnswer::No});
+    EditSession session;
+    frmMain window(session);
+    window.cmdOpen_Click();
+    const std::size_t shownBefore = messages.messages().size();
+
+    PathAnswers answers({});
+    QMenu menu;
+    AddChangeSetActions(menu, window);
+    menu.actions()[action]->trigger();
+
+    QCOMPARE(int(answers.requests().size()), purposes.size());
+    for (int i = 0; i < purposes.size(); ++i) {
+        const PathRequest& request = answers.requests()[std::size_t(i)];
+        QCOMPARE(int(request.purpose), purposes[i]);
+        QCOMPARE(QDir(request.suggestion.folder), QDir(q(folder.folder())));
+        QCOMPARE(request.suggestion.name, names[i]);
+        QCOMPARE(answers.owners()[std::size_t(i)], static_cast<QWidget*>(&window));
+    }
+    // A cancelled dialog writes nothing and says nothing more.
+    QCOMPARE(messages.messages().size(), shownBefore + (action == 0 ? 1 : 0));
 }
 
 QTEST_MAIN(ChangeSetActionsTest)

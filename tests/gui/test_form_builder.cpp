@@ -92,6 +92,8 @@ private slots:
     void linesAreStripsCentredOnThem();
     void laterControlsLieAbove();
     void formFontKeepsItsSizeAndWeight();
+    void formFontWithoutItsFaceStillDrawsDigits_data();
+    void formFontWithoutItsFaceStillDrawsDigits();
     void centringPutsTheFrameInTheMiddle();
 };
 
@@ -256,6 +258,41 @@ void FormBuilderTest::formFontKeepsItsSizeAndWeight()
     const QFont heading = FormFont("Tahoma", 9, true);
     QCOMPARE(heading.pointSizeF(), 9.0);
     QVERIFY(heading.bold());
+}
+
+void FormBuilderTest::formFontWithoutItsFaceStillDrawsDigits_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::newRow("a sans face that is not there") << "Quorlane Missing Sans";
+    QTest::newRow("a serif face that is not there") << "Quorlane Missing Times";
+    QTest::newRow("Tahoma") << "Tahoma";
+}
+
+// A number box the size of the node editor's, in a form font whose face the machine may
+// lack: its digits are drawn inside the box, whatever face the chain ends on.
+void FormBuilderTest::formFontWithoutItsFaceStillDrawsDigits()
+{
+    QFETCH(QString, family);
+    const QFont font = FormFont(family.toUtf8().constData());
+    QCOMPARE(font.family(), family);
+    QVERIFY(font.families().size() > 1);
+
+    QWidget form;
+    form.setFont(font);
+    QLineEdit box(QStringLiteral("188"), &form);
+    box.setGeometry(TwipsRect(1560, 600, 495, 315));
+    box.setFont(font);
+    SetTextColour(box, Qt::black);
+    form.resize(200, 100);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QImage picture = box.grab().toImage();
+    int dark = 0;
+    for (int y = 2; y < picture.height() - 2; ++y)
+        for (int x = 2; x < picture.width() - 2; ++x)
+            if (qGray(picture.pixel(x, y)) < 96)
+                ++dark;
+    QVERIFY2(dark >= 10, qPrintable(QStringLiteral("%1 dark pixels in the box").arg(dark)));
 }
 
 void FormBuilderTest::centringPutsTheFrameInTheMiddle()

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,23 @@ TEST(CommonControls, RegistersTheExtendedComboBox)
     WNDCLASSEXW comboBoxEx{};
     comboBoxEx.cbSize = sizeof(comboBoxEx);
     EXPECT_TRUE(GetClassInfoExW(GetModuleHandleW(L"comctl32.dll"), L"ComboBoxEx32", &comboBoxEx));
+}
+
+TEST(DialogFonts, AreTheMessageFontThenTheStockGuiFontEachOnce)
+{
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0));
+    const std::string message = Utf8FromWide(metrics.lfMessageFont.lfFaceName);
+
+    const std::vector<std::string> faces = DialogFontFamilies();
+    ASSERT_FALSE(faces.empty());
+    EXPECT_EQ(faces.front(), message);
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        EXPECT_FALSE(faces[i].empty());
+        for (std::size_t j = i + 1; j < faces.size(); ++j)
+            EXPECT_NE(faces[i], faces[j]);
+    }
 }
 
 } // namespace
