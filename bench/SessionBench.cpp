@@ -60,40 +60,44 @@ OfficerRanges everyone(const Subject& s)
     return {{0, s.officers}};
 }
 
-void counters(benchmark::State& run, const Subject& s, const SessionCommand& command, ReplacePlan plan)
+void counters(benchmark::State& run, const Subject& s, const SessionCommand& command, ReplacePlan plan, double total)
 {
     run.counters["slots"] = double(plan.slots);
     run.counters["officers_changed"] = double(plan.officers);
     run.counters["held_MiB"] = double(command.heldBytes()) / (1 << 20);
-    run.counters["ns_per_officer"] = benchmark::Counter(double(s.officers) * 1e-9,
-                                                        benchmark::Counter::kIsIterationInvariantRate
-                                                            | benchmark::Counter::kInvert);
+    run.counters["ns_per_officer"] = total / double(run.iterations()) / double(s.officers) * 1e9;
 }
 
 void ReplaceAll(benchmark::State& run, const Subject& s)
 {
     std::unique_ptr<SessionCommand> command;
+    double total = 0;
     for (auto _ : run) {
         const Clock::time_point start = Clock::now();
         command = s.session->replaceSkill(s.from, s.to, {}, everyone(s));
         command->redo();
-        run.SetIterationTime(seconds(start));
+        const double took = seconds(start);
+        run.SetIterationTime(took);
+        total += took;
         command->undo();  // every run starts from the same table
     }
-    counters(run, s, *command, CountReplacement(s.session->state(), s.from, s.to, {}, everyone(s)));
+    counters(run, s, *command, CountReplacement(s.session->state(), s.from, s.to, {}, everyone(s)), total);
 }
 
 void ReplaceUndo(benchmark::State& run, const Subject& s)
 {
     std::unique_ptr<SessionCommand> command = s.session->replaceSkill(s.from, s.to, {}, everyone(s));
     const ReplacePlan plan = CountReplacement(s.session->state(), s.from, s.to, {}, everyone(s));
+    double total = 0;
     for (auto _ : run) {
         command->redo();
         const Clock::time_point start = Clock::now();
         command->undo();
-        run.SetIterationTime(seconds(start));
+        const double took = seconds(start);
+        run.SetIterationTime(took);
+        total += took;
     }
-    counters(run, s, *command, plan);
+    counters(run, s, *command, plan, total);
 }
 
 void ReplaceCount(benchmark::State& run, const Subject& s)
