@@ -62,8 +62,8 @@ OfficerRanges everyone(const Subject& s)
 
 void counters(benchmark::State& run, const Subject& s, const SessionCommand& command, ReplacePlan plan, double total)
 {
-    run.counters["slots"] = double(plan.slots);
-    run.counters["officers_changed"] = double(plan.officers);
+    run.counters["slots"] = double(plan.slotCount);
+    run.counters["officers_changed"] = double(plan.officerCount);
     run.counters["held_MiB"] = double(command.heldBytes()) / (1 << 20);
     run.counters["ns_per_officer"] = total / double(run.iterations()) / double(s.officers) * 1e9;
 }
@@ -109,8 +109,8 @@ void ReplaceCount(benchmark::State& run, const Subject& s)
         benchmark::DoNotOptimize(plan);
         run.SetIterationTime(seconds(start));
     }
-    run.counters["slots"] = double(plan.slots);
-    run.counters["officers_changed"] = double(plan.officers);
+    run.counters["slots"] = double(plan.slotCount);
+    run.counters["officers_changed"] = double(plan.officerCount);
 }
 
 } // namespace

@@ -35,13 +35,13 @@ int RunReplace(const SetOptions& options)
     const std::string where = "武将 " + std::to_string(range.first) + " … " + std::to_string(range.last) + "，技能格 "
                             + std::to_string(span.first) + " … " + std::to_string(span.last);
     const ReplacePlan plan = CountReplacement(state, skills.from, skills.to, span, officers);
-    if (plan.slots == 0) {
+    if (plan.slotCount == 0) {
         PrintLine(skills.from == skills.to ? "两个技能相同，没有需要写入的更改，存档没有改变。"
                                            : "（" + where + "）中没有技能 " + SkillLabel(skills.from) + "，没有需要写入的更改，存档没有改变。");
         FinishStandardOutput();
         return ExitDone;
     }
-    const std::string change = std::to_string(plan.officers) + " 名武将的 " + std::to_string(plan.slots) + " 个技能格从 "
+    const std::string change = std::to_string(plan.officerCount) + " 名武将的 " + std::to_string(plan.slotCount) + " 个技能格从 "
                              + SkillLabel(skills.from) + " 换成 " + SkillLabel(skills.to) + "（" + where + "）";
     if (options.dryRun) {
         PrintLine("试运行：将把 " + change + "，存档没有写入。");

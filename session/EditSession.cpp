@@ -161,7 +161,7 @@ std::unique_ptr<SessionCommand> EditSession::replaceSkill(std::uint8_t from, std
     if (from == to)
         return nullptr;
     ReplacePlaces places = FindReplacement(state_, from, span, NormalizedRanges(officers));
-    if (places.slots == 0)
+    if (places.slotCount == 0)
         return nullptr;
     return std::make_unique<ReplaceSkillCommand>(*this, from, to, std::move(places));
 }

@@ -64,9 +64,9 @@ ReplacePlan CountReplacement(const ArchiveState& state, std::uint8_t from, std::
         return plan;
     std::size_t lastOfficer = std::numeric_limits<std::size_t>::max();
     scanSlots(state, from, span, officers, [&](std::size_t officer, std::size_t, std::size_t) {
-        ++plan.slots;
+        ++plan.slotCount;
         if (officer != lastOfficer) {
-            ++plan.officers;
+            ++plan.officerCount;
             lastOfficer = officer;
         }
     });
@@ -89,7 +89,7 @@ ReplacePlaces FindReplacement(const ArchiveState& state, std::uint8_t from, Slot
         else
             places.wide.push_back(offset - baseOffset);
         places.mask |= SlotBit(static_cast<int>(slot));
-        ++places.slots;
+        ++places.slotCount;
         const auto index = static_cast<std::int32_t>(officer);
         OfficerRange* back = places.officers.empty() ? nullptr : &places.officers.back();
         if (back != nullptr && back->first + back->count - 1 == index)
@@ -108,7 +108,7 @@ ReplacePlaces FindReplacement(const ArchiveState& state, std::uint8_t from, Slot
 ReplaceSkillCommand::ReplaceSkillCommand(EditSession& session, std::uint8_t from, std::uint8_t to, ReplacePlaces places)
     : SessionCommand(session, ReplaceStepText(places.officers)), from_(from), to_(to), base_(places.base),
       narrow_(std::move(places.narrow)), wide_(std::move(places.wide)), officers_(places.officers),
-      mask_(places.mask), slots_(places.slots), generation_(skillGeneration())
+      mask_(places.mask), slots_(places.slotCount), generation_(skillGeneration())
 {
 }
 

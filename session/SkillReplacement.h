@@ -21,8 +21,8 @@ struct SlotSpan {
 
 // What a replacement would change: how many slots, of how many officers.
 struct ReplacePlan {
-    std::int64_t slots = 0;
-    std::int64_t officers = 0;
+    std::int64_t slotCount = 0;
+    std::int64_t officerCount = 0;
 
     friend bool operator==(const ReplacePlan&, const ReplacePlan&) = default;
 };
@@ -42,7 +42,7 @@ struct ReplacePlaces {
     std::vector<std::uint64_t> wide;
     OfficerRanges officers;  // the officers changed, in order
     SlotMask mask = 0;       // the slots changed in any of them
-    std::int64_t slots = 0;
+    std::int64_t slotCount = 0;
 };
 
 // The places CountReplacement counts, found in one scan of the slot bytes.
