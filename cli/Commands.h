@@ -25,6 +25,7 @@ struct ApplyOptions {
 };
 struct SetOptions {
     std::string folder, edition, officers, slot, skill, node, links, cell;
+    std::string replace, slots;  // --replace A:B [--slots a-b]
     bool dryRun = false;
 };
 struct ImportOptions {
@@ -51,6 +52,8 @@ int RunDump(const DumpOptions& options);
 int RunDiff(const DiffOptions& options);
 int RunApply(const ApplyOptions& options);
 int RunSet(const SetOptions& options);
+// set --replace (ReplaceSkill.cpp): RunSet hands it every set that has --replace or --slots.
+int RunReplace(const SetOptions& options);
 int RunImport(const ImportOptions& options);
 int RunCheck(const CheckOptions& options);
 int RunRecover(const RecoverOptions& options);

@@ -45,13 +45,18 @@ std::string HelpText(const std::string& command)
     if (command == "set")
         return std::string("用法：quorlane-skills set 目录 --officers A-B --slot S --skill ID [--dry-run]\n"
                            "      quorlane-skills set 目录 --officers A-B --node N [--links a,b,c,d,e,f] [--cell C] [--dry-run]\n"
-                           "修改一批武将的一个技能格或一个技能盘节点，和 apply 一样写入存档。\n\n"
+                           "      quorlane-skills set 目录 --replace A:B [--slots a-b] [--officers A-B] [--dry-run]\n"
+                           "修改一批武将的一个技能格或一个技能盘节点，或把一批武将技能格里的技能 A 换成技能 B，\n"
+                           "和 apply 一样写入存档。\n\n"
                            "  --officers A-B      要修改的武将编号范围（也可只写一个编号）\n"
                            "  --slot S --skill ID 把技能格 S（0 … 48）设为技能 ID（0 … 255）\n"
                            "  --node N            技能盘节点 N（0 … 48）\n"
                            "  --links a,b,c,d,e,f 节点的 6 个连接：需要技能 ×3、激活技能 ×3，每个是技能格 0 … 48 或 255（无）\n"
                            "  --cell C            把节点移到格子 C（0 … 159，C = X + 20 × Y），格子必须空着\n"
-                           "  --dry-run           列出每项更改，不写入\n")
+                           "  --replace A:B       把技能 A 换成技能 B：A、B 是技能编号（0 … 255）、“编号-名字”或技能的名字，\n"
+                           "                      例如 12:60 或 耐炎:破甲；不写 --officers 时是所有武将\n"
+                           "  --slots a-b         只换技能格 a 到 b（0 … 48，也可只写一个），默认 0-48\n"
+                           "  --dry-run           列出每项更改（--replace：要换的技能格数和武将数），不写入\n")
              + Editions;
     if (command == "import")
         return std::string("用法：quorlane-skills import 目录 导出文件.csv|导出文件.json [--dry-run]\n"

@@ -45,6 +45,8 @@ void addChange(ChangeList& set, const ArchiveState& state, std::int32_t officer,
 
 int RunSet(const SetOptions& options)
 {
+    if (!options.replace.empty() || !options.slots.empty())
+        return RunReplace(options);
     if (options.officers.empty())
         throw ArchiveError("请用 --officers 给出要修改的武将，例如 --officers 0-40。");
     const bool slot = !options.slot.empty() || !options.skill.empty();

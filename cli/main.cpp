@@ -102,6 +102,8 @@ int main(int argc, char** argv)
     setCommand->add_option("--node", set.node);
     setCommand->add_option("--links", set.links);
     setCommand->add_option("--cell", set.cell);
+    setCommand->add_option("--replace", set.replace);
+    setCommand->add_option("--slots", set.slots);
     setCommand->add_flag("--dry-run", set.dryRun);
     addEdition(setCommand, set.edition);
 

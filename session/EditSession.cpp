@@ -118,7 +118,7 @@ void EditSession::checkNode(std::int32_t officer, int slot) const
         throw ArchiveError(messages::BoardsNotLoaded());
 }
 
-std::unique_ptr<SessionCommand> EditSession::setSlots(const OfficerRanges& officers, const SlotEdits& edits)
+void EditSession::checkRanges(const OfficerRanges& officers) const
 {
     const auto available = std::min<std::int64_t>(state_.OfficerCount, static_cast<std::int64_t>(state_.SkillRecords.size()));
     for (const OfficerRange& range : officers) {
@@ -129,6 +129,11 @@ std::unique_ptr<SessionCommand> EditSession::setSlots(const OfficerRanges& offic
             throw ArchiveError(messages::NoSuchOfficer(static_cast<std::int32_t>(std::min<std::int64_t>(end - 1, INT32_MAX)),
                                                        state_.OfficerCount));
     }
+}
+
+std::unique_ptr<SessionCommand> EditSession::setSlots(const OfficerRanges& officers, const SlotEdits& edits)
+{
+    checkRanges(officers);
     // One edit per slot, the last one given, in slot order.
     std::array<int, SlotCount> valueOf{};
     valueOf.fill(-1);
@@ -159,6 +164,22 @@ std::unique_ptr<SessionCommand> EditSession::moveNode(std::int32_t officer, int 
 {
     checkNode(officer, slot);
     return std::make_unique<MoveNodeCommand>(*this, officer, slot, x, y);
+}
+
+std::unique_ptr<SessionCommand> EditSession::replaceSkill(std::uint8_t from, std::uint8_t to, SlotSpan span,
+                                                          const OfficerRanges& officers)
+{
+    checkRanges(officers);
+    checkSlot(span.first);
+    checkSlot(span.last);
+    if (span.first > span.last)
+        throw ArchiveError(messages::BadSlotSpan(span.first, span.last));
+    if (from == to)
+        return nullptr;
+    ReplacePlaces places = FindReplacement(state_, from, span, NormalizedRanges(officers));
+    if (places.slotCount == 0)
+        return nullptr;
+    return std::make_unique<ReplaceSkillCommand>(*this, from, to, std::move(places));
 }
 
 std::unique_ptr<SessionCommand> EditSession::applyChanges(const ChangeSet& changes)

@@ -9,6 +9,7 @@
 #include "archive/ArchiveState.h"
 #include "session/SessionCommand.h"
 #include "session/SessionTypes.h"
+#include "session/SkillReplacement.h"
 
 namespace quorlane {
 
@@ -62,6 +63,12 @@ public:
                                               NodeEditKind kind = NodeEditKind::Edit);
     // Puts node `slot` of `officer` into column x, row y: bytes 6 and 7 alone.
     std::unique_ptr<SessionCommand> moveNode(std::int32_t officer, int slot, std::uint8_t x, std::uint8_t y);
+    // Every slot of `span` holding skill `from` set to `to`, for the officers of
+    // `officers`, as one step ("替换技能 - …"; CountReplacement says what it changes).
+    // nullptr when no slot holds `from` there, or `from` is `to`. Also refuses a span
+    // whose first slot is after its last.
+    std::unique_ptr<SessionCommand> replaceSkill(std::uint8_t from, std::uint8_t to, SlotSpan span,
+                                                 const OfficerRanges& officers);
     // Every slot and node change of `changes` as one step, in their order (a later
     // change of the same byte wins). nullptr when the set is empty.
     std::unique_ptr<SessionCommand> applyChanges(const ChangeSet& changes);
@@ -81,6 +88,7 @@ private:
 
     void notify(const SessionChange& change);
     void checkOfficer(std::int32_t officer) const;
+    void checkRanges(const OfficerRanges& officers) const;
     void checkNode(std::int32_t officer, int slot) const;
 
     ArchiveState state_;

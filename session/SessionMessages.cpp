@@ -13,6 +13,11 @@ std::string NoSuchSlot(int slot)
     return "没有第 " + std::to_string(slot) + " 号技能槽：技能槽的序号是 0 到 48。";
 }
 
+std::string BadSlotSpan(int first, int last)
+{
+    return "技能槽范围 " + std::to_string(first) + " 到 " + std::to_string(last) + " 不对：起始的序号不能大于结束的序号。";
+}
+
 std::string BoardsNotLoaded()
 {
     return "技能盘表尚未读入，不能修改技能盘。";

@@ -8,6 +8,7 @@ namespace quorlane::messages {
 // The texts of the ArchiveErrors the session throws for an edit it cannot make.
 std::string NoSuchOfficer(std::int32_t officer, std::int32_t count);
 std::string NoSuchSlot(int slot);
+std::string BadSlotSpan(int first, int last);
 std::string BoardsNotLoaded();
 
 } // namespace quorlane::messages

@@ -12,6 +12,14 @@ std::string SlotStepText(const OfficerRanges& officers)
     return "批量编辑技能 - " + std::to_string(count) + " 名武将";
 }
 
+std::string ReplaceStepText(const OfficerRanges& changed)
+{
+    const std::int64_t count = OfficersIn(changed);
+    if (count == 1)
+        return "替换技能 - " + std::string(OfficerName(changed.front().first));
+    return "替换技能 - " + std::to_string(count) + " 名武将";
+}
+
 std::string NodeStepText(NodeEditKind kind, int slot)
 {
     return (kind == NodeEditKind::Move ? "移动技能 " : "编辑节点 ") + std::to_string(slot);

@@ -13,6 +13,8 @@ namespace quorlane {
 std::string SlotStepText(const OfficerRanges& officers);
 // "编辑节点 12" / "移动技能 12".
 std::string NodeStepText(NodeEditKind kind, int slot);
+// "替换技能 - " and the officer's name when one officer changes; "替换技能 - N 名武将" for more.
+std::string ReplaceStepText(const OfficerRanges& changed);
 // "应用更改集 - N 项".
 std::string ChangeSetStepText(std::size_t changes);
 

@@ -81,21 +81,18 @@ bool parseNumber(std::string_view text, std::int64_t& value)
 // "12" or "12-耐炎": the id, checked against its name when one is given.
 std::uint8_t skillOfCell(std::string_view cell, int slot)
 {
-    cell = trimmed(cell);
-    const std::size_t dash = cell.find('-');
-    const std::string_view number = trimmed(dash == std::string_view::npos ? cell : cell.substr(0, dash));
-    std::int64_t id = 0;
-    bool digits = !number.empty() && number.find_first_not_of("0123456789") == std::string_view::npos;
-    if (!digits || !parseNumber(number, id)) {
-        if (digits)
-            throw InputProblem(msg::SkillOutOfRange(slot, number));
-        throw InputProblem(msg::NotASkill(slot, cell));
+    const SkillText skill = ReadSkillText(cell);
+    switch (skill.fault) {
+    case SkillText::Fault::None:
+        break;
+    case SkillText::Fault::NotASkill:
+        throw InputProblem(msg::NotASkill(slot, skill.trimmed));
+    case SkillText::Fault::OutOfRange:
+        throw InputProblem(msg::SkillOutOfRange(slot, skill.number));
+    case SkillText::Fault::NameMismatch:
+        throw InputProblem(msg::SkillNameMismatch(slot, int(skill.id), skill.name));
     }
-    if (id > 255)
-        throw InputProblem(msg::SkillOutOfRange(slot, number));
-    if (dash != std::string_view::npos && cell.substr(dash + 1) != SkillName(std::uint8_t(id)))
-        throw InputProblem(msg::SkillNameMismatch(slot, int(id), cell.substr(dash + 1)));
-    return std::uint8_t(id);
+    return skill.id;
 }
 
 std::int32_t officerOfText(std::string_view text)
@@ -207,6 +204,31 @@ private:
 };
 
 } // namespace
+
+SkillText ReadSkillText(std::string_view text)
+{
+    SkillText skill;
+    skill.trimmed = trimmed(text);
+    const std::string_view cell = skill.trimmed;
+    const std::size_t dash = cell.find('-');
+    skill.number = trimmed(dash == std::string_view::npos ? cell : cell.substr(0, dash));
+    if (dash != std::string_view::npos)
+        skill.name = cell.substr(dash + 1);
+    std::int64_t id = 0;
+    const bool digits = !skill.number.empty() && skill.number.find_first_not_of("0123456789") == std::string_view::npos;
+    if (!digits || !parseNumber(skill.number, id)) {
+        skill.fault = digits ? SkillText::Fault::OutOfRange : SkillText::Fault::NotASkill;
+        return skill;
+    }
+    if (id > 255) {
+        skill.fault = SkillText::Fault::OutOfRange;
+        return skill;
+    }
+    skill.id = std::uint8_t(id);
+    if (dash != std::string_view::npos && skill.name != SkillName(skill.id))
+        skill.fault = SkillText::Fault::NameMismatch;
+    return skill;
+}
 
 TableValues ReadTableCsv(std::string_view text, const std::string& source)
 {

@@ -32,6 +32,19 @@ struct TableValues {
     bool hasBoards = false;             // every officer has its board
 };
 
+// A skill as a dump writes it: "12" (an id 0..255) or "12-耐炎" (the id and its own
+// name), spaces and tabs around ignored. `fault` says what else the text is; `number`
+// and `name` are its parts (views into `text`), for the messages.
+struct SkillText {
+    enum class Fault { None, NotASkill, OutOfRange, NameMismatch };
+    std::uint8_t id = 0;
+    Fault fault = Fault::None;
+    std::string_view trimmed;
+    std::string_view number;
+    std::string_view name;
+};
+SkillText ReadSkillText(std::string_view text);
+
 // A CSV dump: the header, then rows of 51 fields; each slot "ID" or "ID-NAME". Refuses,
 // with the file and the line, text that is not UTF-8, another header, a row of another
 // width, an unclosed quote, an officer number that is not one, an officer name or a

@@ -1,7 +1,8 @@
 # quorlane-skills as a Windows program (under Wine in the cross build), in folders with
 # Chinese names: a dump imported back changes nothing; a diff applied to the untouched
 # archive gives the modded one byte for byte; check reports the generated boards; no
-# output lands on an archive's file; the saves are listed and taken back one by one.
+# output lands on an archive's file; the saves are listed and taken back one by one; a
+# skill replaced by its name is replaced as by its id.
 #   cmake -DEMULATOR=... -DSKILLS=... -DSAMPLE=... -DWORK=... -P RoundTrip.cmake
 cmake_minimum_required(VERSION 3.24)
 
@@ -91,5 +92,19 @@ run(0 ${SKILLS} undo-save "${fresh_arg}")
 same_files("${fresh}" "${vanilla}")
 run(0 ${SKILLS} undo-save "${fresh_arg}")
 run(0 ${SKILLS} recover "${fresh_arg}")
+
+# On the untouched archive again: a skill replaced by its Chinese name and by its id
+# gives the same bytes; the dry run and a name that is no skill write nothing.
+run(0 ${SKILLS} set "${fresh_arg}" --replace 耐炎:破甲 --slots 0-30 --dry-run)
+same_files("${fresh}" "${vanilla}")
+run(2 ${SKILLS} set "${fresh_arg}" --replace 耐炎:不是技能)
+same_files("${fresh}" "${vanilla}")
+run(0 ${SKILLS} set "${fresh_arg}" --replace 耐炎:破甲 --slots 0-30)
+file(READ "${WORK}/run.out" replaced)
+if(NOT replaced MATCHES "^已把 [1-9][0-9]* 名武将的 [1-9][0-9]* 个技能格从 12-耐炎 换成 60-破甲（武将 0 … 44，技能格 0 … 30）")
+    message(FATAL_ERROR "set --replace said: ${replaced}")
+endif()
+run(0 ${SKILLS} set "${vanilla_arg}" --replace 12:60 --slots 0-30)
+same_files("${fresh}" "${vanilla}")
 run(2 ${SKILLS} dump "${WORK}/没有存档")
 file(REMOVE_RECURSE "${WORK}")
