@@ -35,9 +35,9 @@ bool BoardIsClean(const OfficerBoard& board, const OfficerSkills* skills = nullp
 // exactly what the check reports.
 //
 // It only reads: it keeps a reference to `state`, which must outlive it, and the boards
-// and skill records of the officers not yet checked must not change while it runs. A
-// worker thread may run it over a copy of the state (a snapshot) that nothing else
-// writes, or over the session's state while that thread is the only one using it.
+// and skill records of the officers not yet checked must not change while it runs. So a
+// worker thread runs it over a copy of the state (a snapshot) that nothing writes, or
+// over the session's state only while no edit, load or close can happen.
 class BoardFaultScan {
 public:
     // Every officer of the table. Throws ArchiveError when the boards are not loaded.
@@ -45,6 +45,9 @@ public:
     // Officers first..last, both included; ArchiveError when the range lies outside
     // 0..OfficerCount-1 or the boards are not loaded.
     BoardFaultScan(const ArchiveState& state, std::int32_t first, std::int32_t last);
+    // A scan keeps a reference: never over a temporary.
+    explicit BoardFaultScan(ArchiveState&&) = delete;
+    BoardFaultScan(ArchiveState&&, std::int32_t, std::int32_t) = delete;
 
     // Checks the next `count` officers (fewer at the end) and appends their findings to
     // `findings`. Returns how many officers it checked: 0 once done().
