@@ -19,7 +19,7 @@ namespace quorlane {
 struct BoardFinding {
     std::int32_t officer = 0;
     BoardFault fault;      // its slot, kind, other slot, link byte and value
-    int skillId = -1;      // the skill id in the fault's slot
+    int skillId = -1;      // the skill id in the fault's slot; -1 without skill records
     std::string text;      // FaultText(fault): what the check prints after "技能 N："
 
     friend bool operator==(const BoardFinding&, const BoardFinding&) = default;
