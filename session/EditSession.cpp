@@ -9,6 +9,7 @@
 #include "archive/ArchiveTablesSave.h"
 #include "archive/BoardTable.h"
 #include "archive/SkillTable.h"
+#include "session/BoardMendCommand.h"
 #include "session/ChangeSetCommand.h"
 #include "session/NodeCommands.h"
 #include "session/SessionMessages.h"
@@ -193,6 +194,15 @@ std::unique_ptr<SessionCommand> EditSession::applyChanges(const ChangeSet& chang
     if (changes.slotChanges.empty() && changes.nodeChanges.empty())
         return nullptr;
     return std::make_unique<ChangeSetCommand>(*this, changes);
+}
+
+std::unique_ptr<SessionCommand> EditSession::mendBoard(std::int32_t officer, const BoardMend& mend)
+{
+    checkNode(officer, mend.node);
+    checkSlot(mend.slot);
+    if (mend.kind != MendKind::MoveOntoGrid && (mend.linkByte < 0 || mend.linkByte >= 6))
+        throw ArchiveError("没有第 " + std::to_string(mend.linkByte) + " 个连线字节：连线字节的序号是 0 到 5。");
+    return std::make_unique<BoardMendCommand>(*this, officer, mend);
 }
 
 int EditSession::subscribe(Observer observer)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "archive/ArchiveState.h"
+#include "archive/BoardMends.h"
 #include "session/SessionCommand.h"
 #include "session/SessionTypes.h"
 #include "session/SkillReplacement.h"
@@ -72,6 +73,9 @@ public:
     // Every slot and node change of `changes` as one step, in their order (a later
     // change of the same byte wins). nullptr when the set is empty.
     std::unique_ptr<SessionCommand> applyChanges(const ChangeSet& changes);
+    // Writes a plain mend (PlainMend) of `officer`'s board: its link byte, or X and Y, as
+    // one step of the board's history ("补上连线 - 武将 12 技能格 5").
+    std::unique_ptr<SessionCommand> mendBoard(std::int32_t officer, const BoardMend& mend);
 
     // Whether the skill records, or the board records, were changed (an edit, an undo or
     // a redo) since they were last loaded or saved.

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "archive/BoardFaults.h"
+#include "archive/BoardFaultScan.h"
 #include "names/OfficerNames.h"
 #include "toolkit/TableDump.h"
 
@@ -13,10 +13,13 @@ namespace quorlane {
 
 namespace {
 
-void putJsonFinding(TextOutput& out, std::int32_t officer, const BoardFault& fault, bool first)
+constexpr std::int32_t ScanChunk = 4096;  // officers whose findings are gathered at a time
+
+void putJsonFinding(TextOutput& out, const BoardFinding& finding, bool first)
 {
+    const BoardFault& fault = finding.fault;
     out.put(first ? "\n{\"officer\":" : ",\n{\"officer\":");
-    out.putNumber(officer);
+    out.putNumber(finding.officer);
     out.put(",\"slot\":");
     out.putNumber(fault.slot);
     out.put(",\"kind\":\"");
@@ -35,7 +38,7 @@ void putJsonFinding(TextOutput& out, std::int32_t officer, const BoardFault& fau
         out.putNumber(fault.value);
     }
     out.put(",\"text\":");
-    out.put(nlohmann::json(FaultText(fault)).dump());
+    out.put(nlohmann::json(finding.text).dump());
     out.put('}');
 }
 
@@ -44,43 +47,46 @@ void putJsonFinding(TextOutput& out, std::int32_t officer, const BoardFault& fau
 std::size_t WriteCheckReport(TextOutput& out, const ArchiveState& state, Edition edition, OfficerInterval range, bool json)
 {
     std::size_t findings = 0;
-    std::size_t officersWithFindings = 0;
     if (json) {
         out.put("{\"format\":\"quorlane-skills-check\",\"version\":1,\"edition\":\"");
         out.put(EditionCode(edition));
         out.put("\",\"findings\":[");
     }
-    for (std::int32_t i = range.first; i <= range.last; ++i) {
-        const std::vector<BoardFault> faults = FindBoardFaults(state.BoardRecords[std::size_t(i)], &state.SkillRecords[std::size_t(i)]);
-        if (faults.empty())
-            continue;
-        ++officersWithFindings;
-        if (!json) {
-            out.put("武将 ");
-            out.putNumber(i);
-            out.put("（");
-            out.put(OfficerName(i));
-            out.put("）：\n");
-        }
-        for (const BoardFault& fault : faults) {
+    // The findings come from the scan that a list of every fault fills itself from, so
+    // that both show the same faults with the same texts.
+    BoardFaultScan scan(state, range.first, range.last);
+    std::vector<BoardFinding> chunk;
+    while (!scan.done()) {
+        chunk.clear();
+        scan.scanNext(ScanChunk, chunk);
+        for (std::size_t f = 0; f < chunk.size(); ++f) {
+            const BoardFinding& finding = chunk[f];
             if (json) {
-                putJsonFinding(out, i, fault, findings == 0);
+                putJsonFinding(out, finding, findings == 0);
             } else {
+                if (f == 0 || chunk[f - 1].officer != finding.officer) {
+                    out.put("武将 ");
+                    out.putNumber(finding.officer);
+                    out.put("（");
+                    out.put(OfficerName(finding.officer));
+                    out.put("）：\n");
+                }
                 out.put("  技能 ");
-                out.putNumber(fault.slot);
+                out.putNumber(finding.fault.slot);
                 out.put("：");
-                out.put(FaultText(fault));
+                out.put(finding.text);
                 out.put('\n');
             }
             ++findings;
         }
     }
+    const std::int64_t officersWithFindings = scan.officersWithFindings();
     const std::int64_t checked = std::int64_t(range.last) - range.first + 1;
     if (json) {
         out.put(findings == 0 ? "],\"officersChecked\":" : "\n],\"officersChecked\":");
         out.putNumber(checked);
         out.put(",\"officersWithFindings\":");
-        out.putNumber(std::int64_t(officersWithFindings));
+        out.putNumber(officersWithFindings);
         out.put("}\n");
     } else if (findings == 0) {
         out.put("检查了 " + std::to_string(checked) + " 名武将的技能盘，没有发现可疑之处。\n");
