@@ -6,6 +6,8 @@
 #include <cstring>
 #include <span>
 
+#include "archive/LittleEndian.h"
+
 namespace quorlane {
 
 // A 64-bit fingerprint of a byte string, for the save journal: it tells a torn or foreign
@@ -17,16 +19,7 @@ inline std::uint64_t Fingerprint64(std::span<const std::uint8_t> bytes)
     constexpr std::uint64_t P1 = 0x9E3779B185EBCA87ull;
     constexpr std::uint64_t P2 = 0xC2B2AE3D27D4EB4Full;
     constexpr std::uint64_t P3 = 0x165667B19E3779F9ull;
-    const auto word = [](const std::uint8_t* p) {
-        std::uint64_t value = 0;
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(&value, p, 8);
-        } else {
-            for (int i = 7; i >= 0; --i)
-                value = value << 8 | p[i];
-        }
-        return value;
-    };
+    const auto word = [](const std::uint8_t* p) { return ReadUInt64LE(p); };
     const auto rotl = [](std::uint64_t x, int r) { return x << r | x >> (64 - r); };
     const auto round = [&](std::uint64_t lane, std::uint64_t input) { return rotl(lane + input * P2, 31) * P1; };
 

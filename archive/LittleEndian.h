@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace quorlane {
 
@@ -16,6 +18,19 @@ inline std::uint32_t ReadUInt32LE(const std::uint8_t* p)
 inline std::int32_t ReadInt32LE(const std::uint8_t* p)
 {
     return static_cast<std::int32_t>(ReadUInt32LE(p));
+}
+
+// For the fingerprints' inner loops: one load where the host is little-endian.
+inline std::uint64_t ReadUInt64LE(const std::uint8_t* p)
+{
+    std::uint64_t value = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&value, p, 8);
+    } else {
+        for (int i = 7; i >= 0; --i)
+            value = value << 8 | p[i];
+    }
+    return value;
 }
 
 inline void WriteUInt32LE(std::uint8_t* p, std::uint32_t value)

@@ -1,5 +1,7 @@
 #include "archive/TableFingerprints.h"
 
+#include "archive/LittleEndian.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -47,14 +49,7 @@ namespace {
 // any change another program makes from none; it is no defence against a crafted one.
 std::uint64_t load64(const std::uint8_t* p)
 {
-    std::uint64_t value = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&value, p, 8);
-    } else {
-        for (int i = 7; i >= 0; --i)
-            value = value << 8 | p[i];
-    }
-    return value;
+    return ReadUInt64LE(p);
 }
 
 __extension__ typedef unsigned __int128 Wide;

@@ -150,6 +150,34 @@ public:
         require(data() == after, "a save after an undo writes the same");
     }
 
+    // Runs `operation`, its calls to the files counted into `calls`; whether it succeeded.
+    bool counted(const std::function<void()>& operation, std::vector<testing::FileCall>& calls)
+    {
+        testing::FaultyFileAccess counting(memory_);
+        SetFileAccess(&counting);
+        const bool done = step(operation);
+        SetFileAccess(&recorder_);
+        calls = counting.calls();
+        return done;
+    }
+
+    // Runs `operation` again with the call that was number `pick` (modulo their count) of
+    // `calls` failing; whether it reported the failure.
+    bool failingAt(const std::function<void()>& operation, const std::vector<testing::FileCall>& calls, std::size_t pick)
+    {
+        const std::size_t at = pick % calls.size();
+        const testing::FileCall call = calls[at];
+        int nth = 0;
+        for (std::size_t c = 0; c <= at; ++c)
+            nth += calls[c] == call ? 1 : 0;
+        testing::FaultyFileAccess failing(memory_);
+        failing.failOn(call, nth, std::errc::io_error);
+        SetFileAccess(&failing);
+        const bool failed = !step(operation);
+        SetFileAccess(&recorder_);
+        return failed;
+    }
+
     // The undo of the save that just ran (from `before` to `after`), with its call number
     // `pick` (modulo its calls) failing, as a process killed there leaves it: the next
     // open finishes it, or else it has not begun and the undo asked again succeeds; the
@@ -160,24 +188,12 @@ public:
         require(last.has_value() && last->complete && !last->undoing, "a save that changed the data file is in the journal");
         const Bytes journal = memory_.bytes(JournalPath);
         const auto undo = [&] { UndoLastSave(DataPath, last->sequence); };
-        testing::FaultyFileAccess counting(memory_);
-        SetFileAccess(&counting);
-        const bool done = step(undo);
-        SetFileAccess(&recorder_);
+        std::vector<testing::FileCall> calls;
+        const bool done = counted(undo, calls);
         require(done && data() == before, "undoing the last save puts back the bytes before it");
-        const std::size_t calls = counting.calls().size();
         memory_.put(DataPath, after);
         memory_.put(JournalPath, journal);
-
-        testing::FaultyFileAccess failing(memory_);
-        const testing::FileCall call = counting.calls()[pick % calls];
-        int nth = 0;
-        for (std::size_t c = 0; c <= pick % calls; ++c)
-            nth += counting.calls()[c] == call ? 1 : 0;
-        failing.failOn(call, nth, std::errc::io_error);
-        SetFileAccess(&failing);
-        const bool failed = !step(undo);
-        SetFileAccess(&recorder_);
+        const bool failed = failingAt(undo, calls, pick);
         require(failed, "an undo whose call fails reports it");
         require(data().size() == after.size(), "a failed undo keeps the data file's size");
         const JournalReport report = InspectJournal(DataPath);
@@ -202,22 +218,11 @@ public:
     void failAndRecover(const std::function<void()>& operation, const Bytes& before, const Bytes& after, std::size_t pick)
     {
         memory_.put(DataPath, before);
-        testing::FaultyFileAccess counting(memory_);
-        SetFileAccess(&counting);
-        const bool done = step(operation);
-        SetFileAccess(&recorder_);
+        std::vector<testing::FileCall> calls;
+        const bool done = counted(operation, calls);
         require(done && data() == after, "a save from the same bytes writes the same");
-        const std::size_t calls = counting.calls().size();
         memory_.put(DataPath, before);
-        testing::FaultyFileAccess failing(memory_);
-        const testing::FileCall call = counting.calls()[pick % calls];
-        int nth = 0;
-        for (std::size_t c = 0; c <= pick % calls; ++c)
-            nth += counting.calls()[c] == call ? 1 : 0;
-        failing.failOn(call, nth, std::errc::io_error);
-        SetFileAccess(&failing);
-        const bool failed = !step(operation);
-        SetFileAccess(&recorder_);
+        const bool failed = failingAt(operation, calls, pick);
         require(failed, "a save whose call fails reports it");
         require(data().size() == before.size(), "a failed save keeps the data file's size");
         const JournalReport report = InspectJournal(DataPath);
