@@ -10,14 +10,18 @@
 
 namespace quorlane {
 
-// One archive file opened through the current FileAccess for the length of one
-// operation. Every failure of the system, and every transfer that comes up short, is
-// turned into an ArchiveError that names the file. Destroying it without close() (the
-// path of an operation that already failed) closes the file quietly.
-class ArchiveFile {
+// One file of the archive (the index, the data file or the save journal) opened through
+// the current FileAccess for the length of one operation. Every failure of the system,
+// and every transfer that comes up short, is turned into an ArchiveError that names the
+// file by its role and path, in that role's words. Destroying it without close() (the
+// path of an operation that already failed) closes the file quietly. The journal's own
+// open, with its checks of what it opened, is JournalFile's (JournalFile.h).
+class CheckedFile {
 public:
-    ArchiveFile(const std::string& path, FileMode mode, FileRole role);
+    // Opens the index or the data file; throws ArchiveError when the system refuses.
+    CheckedFile(const std::string& path, FileMode mode, FileRole role);
 
+    const std::string& path() const { return path_; }
     std::uint64_t size();
     // Reads up to out.size() bytes; fewer only where the file ends.
     std::size_t readSome(std::uint64_t offset, std::span<std::uint8_t> out);
@@ -27,6 +31,14 @@ public:
     void writeAll(std::uint64_t offset, std::span<const std::uint8_t> data);
     void flush();
     void close();
+
+protected:
+    // Takes over a file already opened (the journal's).
+    CheckedFile(std::string path, FileRole role, std::unique_ptr<OpenFile> file);
+    // Cuts the file to `length` bytes: the journal's alone, since no archive file ever
+    // changes size.
+    void truncate(std::uint64_t length);
+    OpenFile& file() { return *file_; }
 
 private:
     std::string path_;

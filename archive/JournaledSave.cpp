@@ -107,10 +107,10 @@ std::vector<std::uint8_t> saveRecordHead(Changes& changes, SaveHeader header, st
     return head;
 }
 
-ArchiveFile openWritable(const std::string& dataPath)
+CheckedFile openWritable(const std::string& dataPath)
 {
     ResetDataFileAttributes(dataPath);
-    return ArchiveFile(dataPath, FileMode::ReadWrite, FileRole::Data);
+    return CheckedFile(dataPath, FileMode::ReadWrite, FileRole::Data);
 }
 
 // Runs a step of the save; an ArchiveError leaves it with `addition` said after it.
@@ -130,7 +130,7 @@ void JournaledSave(const std::string& dataPath, SaveKind kind, const SavePlan& p
 {
     const ArchiveLock lock(dataPath);
     const std::string journalPath = JournalPathOf(dataPath);
-    ArchiveFile data = openWritable(dataPath);
+    CheckedFile data = openWritable(dataPath);
     const std::uint64_t length = data.size();
     plan.check(length);
 
