@@ -70,6 +70,7 @@ struct SavePlan {
 // the pieces and records nothing. A table another program changed since this one loaded
 // or saved it is refused before anything is written. Throws ArchiveError; its message
 // says whether the data file was touched.
+// Its steps, each with its contract, are the functions of JournaledSave.cpp.
 void JournaledSave(const std::string& dataPath, SaveKind kind, const SavePlan& plan);
 
 } // namespace quorlane
