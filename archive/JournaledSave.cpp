@@ -132,7 +132,7 @@ struct SaveFiles {
     std::string journalPath;
     CheckedFile& data;
     std::uint64_t length = 0;            // the data file's
-    std::optional<JournalFile> journal;  // none until a save record needs one
+    std::optional<JournalFile> journal;  // none while there is none and no record needs one
     JournalScan scan;
 };
 
@@ -188,7 +188,8 @@ Changes findChanges(SaveFiles& files, const SavePlan& plan, std::vector<SavePiec
     return changedRanges(pieces);
 }
 
-// Writes the save record of `changes`, which it takes over (numbered after the journal's last save) and
+// Writes the save record of `changes` (which it takes over, so that the old bytes are not
+// held while the data file is written), numbered after the journal's last save, and
 // flushes the journal, creating it when there is none: after the last sound record, or,
 // when the journal's header is not sound or the record would take it over its bounds,
 // over the journal from its start with the newest saves that fit the smaller bounds.
@@ -310,8 +311,6 @@ void JournaledSave(const std::string& dataPath, SaveKind kind, const SavePlan& p
     bool touched = false;  // the data file holds part of an unfinished save's old bytes
     try {
         takeBackUnfinished(files, touched);
-        // The old bytes go with the record step: they are not held while the data file
-        // is written.
         place = recordChanges(files, findChanges(files, plan, pieces), kind);
     } catch (const ArchiveError& error) {
         throw ArchiveError(std::string(error.what()) + (touched ? messages::JournalCanRestore(files.journalPath) : messages::ArchiveUntouched()));
