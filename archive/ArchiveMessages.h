@@ -9,8 +9,8 @@
 
 namespace quorlane {
 
-// Which of the archive's two files a message is about.
-enum class FileRole { Index, Data };
+// Which of the archive's files a message is about: its two, or the save journal beside them.
+enum class FileRole { Index, Data, Journal };
 
 // Every text the archive code puts into an ArchiveError, in one place. Each names the
 // file by its path and says what is wrong in words a player understands.

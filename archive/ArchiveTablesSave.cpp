@@ -90,7 +90,7 @@ void SaveArchiveTables(const ArchiveState& state)
     };
     // Each table is checked against what this program loaded or saved on its own pieces,
     // before they are joined.
-    plan.pieces = [&](ArchiveFile& data, std::uint64_t length) {
+    plan.pieces = [&](CheckedFile& data, std::uint64_t length) {
         std::vector<SavePiece> skillPieces = skills.pieces(data, length);
         std::vector<SavePiece> boardPieces = boards.pieces(data, length);
         skills.checkUnchanged(skillPieces);

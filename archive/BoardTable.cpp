@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "archive/ArchiveError.h"
-#include "archive/ArchiveFile.h"
+#include "archive/CheckedFile.h"
 #include "archive/SubFile.h"
 
 namespace quorlane {
@@ -42,7 +42,7 @@ void loadBoards(ArchiveState& state)
     if (state.OfficerCount <= 0)
         throw ArchiveError(messages::NoSkillTable());
 
-    ArchiveFile data(state.DataPath, FileMode::Read, FileRole::Data);
+    CheckedFile data(state.DataPath, FileMode::Read, FileRole::Data);
     const std::uint64_t length = data.size();
     if (!tableInside(state.BoardTableStart, state.OfficerCount, length))
         throw ArchiveError(messages::BoardTableOutside(state.DataPath, state.BoardTableStart, state.OfficerCount, length));

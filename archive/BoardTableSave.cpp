@@ -35,7 +35,7 @@ SavePlan BoardTablePlan(const ArchiveState& state)
         if (!tableInside(state.BoardTableStart, state.OfficerCount, length))
             throw ArchiveError(messages::BoardTableBeyondEnd(state.DataPath, state.BoardTableStart, state.OfficerCount, length));
     };
-    plan.pieces = [&](ArchiveFile& data, std::uint64_t) {
+    plan.pieces = [&](CheckedFile& data, std::uint64_t) {
         std::vector<SavePiece> pieces(1);
         SavePiece& table = pieces.front();
         table.offset = std::uint64_t(state.BoardTableStart);

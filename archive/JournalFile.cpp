@@ -71,30 +71,33 @@ std::string folderOf(const std::string& path)
     return at == std::string::npos ? std::string() : path.substr(0, at + 1);
 }
 
-} // namespace
-
-JournalFile::JournalFile(const std::string& path, FileMode mode) : path_(path)
+std::unique_ptr<OpenFile> openJournal(const std::string& path, FileMode mode)
 {
     try {
-        file_ = CurrentFileAccess().open(path, journalMode(mode));
+        return CurrentFileAccess().open(path, journalMode(mode));
     } catch (const std::system_error& error) {
-        throw openFailure(path_, error.code());
+        throw openFailure(path, error.code());
     }
-    admit();
+}
+
+} // namespace
+
+JournalFile::JournalFile(const std::string& path, FileMode mode) : JournalFile(path, openJournal(path, mode))
+{
 }
 
 void JournalFile::admit()
 {
     try {
-        const FileIdentity self = file_->identity();
+        const FileIdentity self = file().identity();
         if (self.kind == FileKind::Link)
-            throw ArchiveError(messages::JournalIsLink(path_));
+            throw ArchiveError(messages::JournalIsLink(path()));
         if (self.kind != FileKind::Regular)
-            throw ArchiveError(messages::JournalNotRegular(path_));
+            throw ArchiveError(messages::JournalNotRegular(path()));
         if (self.links != 1)
-            throw ArchiveError(messages::JournalHasOtherNames(path_, self.links));
+            throw ArchiveError(messages::JournalHasOtherNames(path(), self.links));
         // The data and index files of both editions, and the data file it is named after.
-        const std::string folder = folderOf(path_);
+        const std::string folder = folderOf(path());
         std::vector<std::string> archiveFiles;
         for (const Edition edition : {Edition::Japanese, Edition::TraditionalChinese}) {
             const EditionFiles files = FilesOf(edition);
@@ -102,19 +105,19 @@ void JournalFile::admit()
             archiveFiles.push_back(folder + files.IndexName);
         }
         const std::string suffix = ".journal";
-        const bool named = path_.size() > suffix.size() && path_.compare(path_.size() - suffix.size(), suffix.size(), suffix) == 0;
-        const std::string dataPath = named ? path_.substr(0, path_.size() - suffix.size()) : std::string();
+        const bool named = path().size() > suffix.size() && path().compare(path().size() - suffix.size(), suffix.size(), suffix) == 0;
+        const std::string dataPath = named ? path().substr(0, path().size() - suffix.size()) : std::string();
         if (!dataPath.empty())
             archiveFiles.push_back(dataPath);
         for (const std::string& archivePath : archiveFiles) {
             const std::optional<FileIdentity> other = CurrentFileAccess().identityOf(archivePath);
             if (other && other->sameFileAs(self))
-                throw ArchiveError(messages::JournalIsArchiveFile(path_, archivePath));
+                throw ArchiveError(messages::JournalIsArchiveFile(path(), archivePath));
             if (other && archivePath == dataPath)
                 dataSize_ = other->size;
         }
     } catch (const std::system_error& error) {
-        throw ArchiveError(messages::JournalCallFailed("打开", path_, error.code()));
+        throw ArchiveError(messages::JournalCallFailed("打开", path(), error.code()));
     }
 }
 
@@ -142,66 +145,6 @@ std::optional<JournalFile> JournalFile::openIfPresent(const std::string& path, F
         throw openFailure(path, error.code());
     }
     return JournalFile(path, std::move(file));
-}
-
-std::uint64_t JournalFile::size()
-{
-    try {
-        return file_->size();
-    } catch (const std::system_error& error) {
-        throw ArchiveError(messages::JournalCallFailed("读取", path_, error.code()));
-    }
-}
-
-void JournalFile::readExact(std::uint64_t offset, std::span<std::uint8_t> out)
-{
-    std::size_t got = 0;
-    try {
-        got = file_->readAt(offset, out);
-    } catch (const std::system_error& error) {
-        throw ArchiveError(messages::JournalCallFailed("读取", path_, error.code()));
-    }
-    if (got != out.size())
-        throw ArchiveError(messages::JournalReadEndedEarly(path_, offset + got));
-}
-
-void JournalFile::writeAll(std::uint64_t offset, std::span<const std::uint8_t> data)
-{
-    std::size_t put = 0;
-    try {
-        put = file_->writeAt(offset, data);
-    } catch (const std::system_error& error) {
-        throw ArchiveError(messages::JournalCallFailed("写入", path_, error.code()));
-    }
-    if (put != data.size())
-        throw ArchiveError(messages::JournalWriteShort(path_, data.size(), put));
-}
-
-void JournalFile::truncate(std::uint64_t length)
-{
-    try {
-        file_->truncate(length);
-    } catch (const std::system_error& error) {
-        throw ArchiveError(messages::JournalCallFailed("截短", path_, error.code()));
-    }
-}
-
-void JournalFile::flush()
-{
-    try {
-        file_->flush();
-    } catch (const std::system_error& error) {
-        throw ArchiveError(messages::JournalCallFailed("写入磁盘时", path_, error.code()));
-    }
-}
-
-void JournalFile::close()
-{
-    try {
-        file_->close();
-    } catch (const std::system_error& error) {
-        throw ArchiveError(messages::JournalCallFailed("关闭", path_, error.code()));
-    }
 }
 
 namespace {

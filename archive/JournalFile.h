@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive/CheckedFile.h"
 #include "archive/FileAccess.h"
 #include "archive/JournalFormat.h"
 
@@ -21,36 +22,28 @@ std::string JournalPathOf(const std::string& dataPath);
 // bytes are at most the file's size, and its ranges at most as many.
 std::uint64_t MaxSaveRecordBytes(std::uint64_t dataSize);
 
-// The save journal opened through the current FileAccess for one operation. Every
-// failure of the system, and every transfer that comes up short, is an ArchiveError
-// naming the journal. It is opened as what its name is, without following a link or
-// waiting on a pipe, and refused (an ArchiveError, nothing read or written) unless it is
-// a regular file of one name that is none of the archive files of either edition in its
-// folder. Destroyed without close(), it closes quietly.
-class JournalFile {
+// The save journal opened through the current FileAccess for one operation: a
+// CheckedFile whose errors name the journal, which alone may be cut short. It is opened
+// as what its name is, without following a link or waiting on a pipe, and refused (an
+// ArchiveError, nothing read or written) unless it is a regular file of one name that is
+// none of the archive files of either edition in its folder. Destroyed without close(),
+// it closes quietly.
+class JournalFile : public CheckedFile {
 public:
     JournalFile(const std::string& path, FileMode mode);
     // The journal opened, or nullopt when there is none.
     static std::optional<JournalFile> openIfPresent(const std::string& path, FileMode mode);
 
-    const std::string& path() const { return path_; }
     // The length of the data file it belongs to, as it was when the journal was opened
     // (0 when there is none).
     std::uint64_t dataFileSize() const { return dataSize_; }
-    std::uint64_t size();
-    void readExact(std::uint64_t offset, std::span<std::uint8_t> out);
-    void writeAll(std::uint64_t offset, std::span<const std::uint8_t> data);
-    void truncate(std::uint64_t length);
-    void flush();
-    void close();
+    using CheckedFile::truncate;
 
 private:
-    JournalFile(std::string path, std::unique_ptr<OpenFile> file) : path_(std::move(path)), file_(std::move(file)) { admit(); }
+    JournalFile(std::string path, std::unique_ptr<OpenFile> file) : CheckedFile(std::move(path), FileRole::Journal, std::move(file)) { admit(); }
     // Refuses what was opened unless it is a journal of its own; learns the data file's size.
     void admit();
 
-    std::string path_;
-    std::unique_ptr<OpenFile> file_;
     std::uint64_t dataSize_ = 0;
 };
 

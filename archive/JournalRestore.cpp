@@ -17,7 +17,7 @@ constexpr std::uint64_t WindowLimit = std::uint64_t{4} << 20;
 // Calls visit(window offset, window bytes, first range, end range, old bytes of the first)
 // for each window of neighbouring ranges, read from the data file.
 template <typename Visit>
-void forEachWindow(ArchiveFile& data, const LoadedSave& save, Visit&& visit)
+void forEachWindow(CheckedFile& data, const LoadedSave& save, Visit&& visit)
 {
     std::vector<std::uint8_t> window;
     const std::vector<JournalRange>& ranges = save.ranges;
@@ -42,7 +42,7 @@ void forEachWindow(ArchiveFile& data, const LoadedSave& save, Visit&& visit)
 
 } // namespace
 
-std::optional<std::uint64_t> FirstForeignRange(ArchiveFile& data, const LoadedSave& save, bool beforeAllowed)
+std::optional<std::uint64_t> FirstForeignRange(CheckedFile& data, const LoadedSave& save, bool beforeAllowed)
 {
     std::optional<std::uint64_t> foreign;
     forEachWindow(data, save, [&](std::uint64_t start, std::vector<std::uint8_t>& window, std::size_t first, std::size_t last,
@@ -60,7 +60,7 @@ std::optional<std::uint64_t> FirstForeignRange(ArchiveFile& data, const LoadedSa
     return foreign;
 }
 
-void WriteOldBytes(ArchiveFile& data, const LoadedSave& save)
+void WriteOldBytes(CheckedFile& data, const LoadedSave& save)
 {
     forEachWindow(data, save, [&](std::uint64_t start, std::vector<std::uint8_t>& window, std::size_t first, std::size_t last,
                                   const std::uint8_t* old) {

@@ -107,15 +107,15 @@ std::vector<std::uint8_t> saveRecordHead(Changes& changes, SaveHeader header, st
     return head;
 }
 
-ArchiveFile openWritable(const std::string& dataPath)
+CheckedFile openWritable(const std::string& dataPath)
 {
     ResetDataFileAttributes(dataPath);
-    return ArchiveFile(dataPath, FileMode::ReadWrite, FileRole::Data);
+    return CheckedFile(dataPath, FileMode::ReadWrite, FileRole::Data);
 }
 
 // Runs a step of the save; an ArchiveError leaves it with `addition` said after it.
 template <typename Step>
-void step(Step&& run, const std::string& addition)
+void withAddition(Step&& run, const std::string& addition)
 {
     try {
         run();
@@ -124,144 +124,198 @@ void step(Step&& run, const std::string& addition)
     }
 }
 
+// The two files of a save and what the journal was found to hold.
+struct SaveFiles {
+    SaveFiles(const std::string& dataPathIn, CheckedFile& dataIn) : dataPath(dataPathIn), journalPath(JournalPathOf(dataPathIn)), data(dataIn) {}
+
+    std::string dataPath;
+    std::string journalPath;
+    CheckedFile& data;
+    std::uint64_t length = 0;            // the data file's
+    std::optional<JournalFile> journal;  // none while there is none and no record needs one
+    JournalScan scan;
+};
+
+// Where the save's record went in the journal.
+struct RecordPlace {
+    std::uint64_t size = 0;  // the save record's, 0 when the save changes nothing
+    std::uint64_t at = 0;
+    std::uint64_t sequence = 0;
+};
+
+// Opens the journal when there is one and reads it. An unfinished save left by an earlier
+// failure is taken back, and an unfinished undo finished, the same way: the data file gets
+// the record's old bytes, is flushed, and the journal is cut before that record and
+// flushed; `files.scan` then holds the journal as it is after that. Refuses, with nothing
+// written, a damaged undo or a record that does not match the data file. Throws
+// ArchiveError with `touched` set while the data file holds part of the old bytes.
+void takeBackUnfinished(SaveFiles& files, bool& touched)
+{
+    files.journal = JournalFile::openIfPresent(files.journalPath, FileMode::ReadWrite);
+    if (files.journal)
+        files.scan = ScanJournal(*files.journal);
+    JournalScan& scan = files.scan;
+    if (scan.undoDamaged)
+        throw ArchiveError(messages::UndoRecordDamaged(files.journalPath, files.dataPath));
+    if (!scan.unfinished)
+        return;
+    // An earlier save of this archive failed half-way, or the undo of one did: the
+    // archive goes back to where it was before that save, then this save starts from
+    // there.
+    const LoadedSave& unfinished = *scan.unfinished;
+    if (unfinished.entry.header.dataSize != files.length)
+        throw ArchiveError(messages::JournalSizeMismatch(files.journalPath, files.dataPath, unfinished.entry.header.dataSize, files.length));
+    if (const std::optional<std::uint64_t> foreign = FirstForeignRange(files.data, unfinished, true))
+        throw ArchiveError(messages::JournalBytesMismatch(files.journalPath, files.dataPath, *foreign));
+    touched = true;
+    WriteOldBytes(files.data, unfinished);
+    files.data.flush();
+    files.journal->truncate(unfinished.entry.start);
+    files.journal->flush();
+    touched = false;
+    scan.soundEnd = scan.fileSize = unfinished.entry.start;
+    scan.entries.pop_back();
+    scan.unfinished.reset();
+}
+
+// Has the plan read the pieces into `pieces` and check that the tables on the disk are
+// still the ones this program knows (nothing written), then finds the ranges that change.
+Changes findChanges(SaveFiles& files, const SavePlan& plan, std::vector<SavePiece>& pieces)
+{
+    pieces = plan.pieces(files.data, files.length);
+    if (plan.checkUnchanged)
+        plan.checkUnchanged(pieces);
+    return changedRanges(pieces);
+}
+
+// Writes the save record of `changes` (which it takes over, so that the old bytes are not
+// held while the data file is written), numbered after the journal's last save, and
+// flushes the journal, creating it when there is none: after the last sound record, or,
+// when the journal's header is not sound or the record would take it over its bounds,
+// over the journal from its start with the newest saves that fit the smaller bounds.
+// Writes nothing and returns a size of 0 when nothing changes. Touches no data file;
+// throws ArchiveError.
+RecordPlace recordChanges(SaveFiles& files, Changes changes, SaveKind kind)
+{
+    RecordPlace place;
+    if (changes.ranges.empty())
+        return place;
+    const JournalScan& scan = files.scan;
+    SaveHeader header;
+    header.kind = kind;
+    header.sequence = scan.entries.empty() ? 1 : scan.entries.back().header.sequence + 1;
+    header.time = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    header.dataSize = files.length;
+    place.sequence = header.sequence;
+    if (!files.journal)
+        files.journal.emplace(files.journalPath, FileMode::ReadWriteCreate);
+    JournalFile& journal = *files.journal;
+    std::uint64_t historyBytes = 0;
+    for (const JournalEntry& entry : scan.entries)
+        historyBytes += entry.end - entry.start;
+    const std::uint64_t adding = SaveHeaderSize + changes.ranges.size() * JournalRangeSize + changes.oldBytes.size()
+        + SaveTrailerSize + DoneRecordSize;
+    std::size_t kept = 0;
+    std::uint64_t keptBytes = 0;
+    const bool rewrite = !scan.headerSound || scan.entries.size() + 1 > JournalMaxSaves || historyBytes + adding > JournalMaxBytes;
+    if (scan.headerSound && rewrite) {
+        // The oldest saves go: the newest that fit the smaller bounds stay.
+        while (kept < scan.entries.size() && kept + 1 < JournalKeptSaves) {
+            const JournalEntry& entry = scan.entries[scan.entries.size() - 1 - kept];
+            if (keptBytes + (entry.end - entry.start) + adding > JournalKeptBytes)
+                break;
+            keptBytes += entry.end - entry.start;
+            ++kept;
+        }
+    }
+    // A rewritten journal begins with its header and the saves kept, written with the
+    // new record's header and ranges; the old bytes follow.
+    const std::size_t headRoom = rewrite ? JournalHeaderSize + std::size_t(keptBytes) : 0;
+    std::vector<std::uint8_t> head = saveRecordHead(changes, header, headRoom);
+    place.size = head.size() - headRoom + changes.oldBytes.size();
+    if (rewrite) {
+        const auto fileHeader = EncodeJournalHeader();
+        std::memcpy(head.data(), fileHeader.data(), fileHeader.size());
+        if (kept > 0)
+            journal.readExact(scan.entries[scan.entries.size() - kept].start, std::span(head.data() + JournalHeaderSize, std::size_t(keptBytes)));
+        place.at = headRoom;
+        // Written over the old journal from its start, its blocks reused; what lies
+        // beyond its new end is left for the next saves to write over, unless there is
+        // more of it than the journal's bound.
+        journal.writeAll(0, head);
+        journal.writeAll(head.size(), changes.oldBytes);
+        if (scan.fileSize > place.at + place.size + JournalMaxBytes)
+            journal.truncate(place.at + place.size);
+    } else {
+        // Written after the last sound record, over whatever lies there: a torn save
+        // record of a save that never reached the data file, or records older than every
+        // sound one. None of it can be read as following the new record: a save record
+        // must carry a higher number than the one before it, a completion record the
+        // number of the save it follows, and no record left over carries this save's
+        // number with a completion.
+        place.at = scan.soundEnd;
+        journal.writeAll(place.at, head);
+        journal.writeAll(place.at + head.size(), changes.oldBytes);
+    }
+    journal.flush();
+    return place;
+}
+
+// Writes each piece in one write, flushes and closes the data file, then marks the save
+// complete in the journal and closes it. A failure in the data file's step says that the
+// journal can restore it (when a record was written), one in the marking that the save
+// was not marked complete; a save that recorded nothing adds neither.
+void writeAndMarkDone(SaveFiles& files, std::span<const SavePiece> pieces, const RecordPlace& place)
+{
+    withAddition(
+        [&] {
+            for (const SavePiece& piece : pieces)
+                files.data.writeAll(piece.offset, piece.replacement);
+            files.data.flush();
+            files.data.close();
+        },
+        place.size == 0 ? std::string() : messages::JournalCanRestore(files.journalPath));
+
+    withAddition(
+        [&] {
+            // Not flushed on its own: until the next save's flush or the system's own
+            // writing pushes it out, a crash can only make the save look unfinished, and
+            // taking it back then leaves the archive as it was before, which is as sound.
+            if (place.size != 0) {
+                const std::uint64_t doneAt = place.at + place.size;
+                files.journal->writeAll(doneAt, EncodeDone(place.sequence));
+                // Bytes left beyond it (a journal not of this program's writing) lose
+                // their first record's magic, so that nothing there is read as following
+                // this save.
+                if (files.scan.fileSize > doneAt + DoneRecordSize)
+                    files.journal->writeAll(doneAt + DoneRecordSize, std::array<std::uint8_t, 4>{});
+            }
+            if (files.journal)
+                files.journal->close();
+        },
+        place.size == 0 ? std::string() : messages::SaveNotMarkedComplete());
+}
+
 } // namespace
 
 void JournaledSave(const std::string& dataPath, SaveKind kind, const SavePlan& plan)
 {
     const ArchiveLock lock(dataPath);
-    const std::string journalPath = JournalPathOf(dataPath);
-    ArchiveFile data = openWritable(dataPath);
-    const std::uint64_t length = data.size();
-    plan.check(length);
+    CheckedFile data = openWritable(dataPath);
+    SaveFiles files(dataPath, data);
+    files.length = data.size();
+    plan.check(files.length);
 
-    std::optional<JournalFile> journal;
-    JournalScan scan;
     std::vector<SavePiece> pieces;
-    std::uint64_t recordSize = 0;  // the save record's, 0 when the save changes nothing
-    std::uint64_t recordAt = 0;    // where it goes in the journal
-    std::uint64_t sequence = 0;
-    bool touched = false;
-    const auto beforeTouching = [&] { return touched ? messages::JournalCanRestore(journalPath) : messages::ArchiveUntouched(); };
-
+    RecordPlace place;
+    bool touched = false;  // the data file holds part of an unfinished save's old bytes
     try {
-        journal = JournalFile::openIfPresent(journalPath, FileMode::ReadWrite);
-        if (journal)
-            scan = ScanJournal(*journal);
-        if (scan.undoDamaged)
-            throw ArchiveError(messages::UndoRecordDamaged(journalPath, dataPath));
-        if (scan.unfinished) {
-            // An earlier save of this archive failed half-way, or the undo of one did:
-            // the archive goes back to where it was before that save, then this save
-            // starts from there.
-            const LoadedSave& unfinished = *scan.unfinished;
-            if (unfinished.entry.header.dataSize != length)
-                throw ArchiveError(messages::JournalSizeMismatch(journalPath, dataPath, unfinished.entry.header.dataSize, length));
-            if (const std::optional<std::uint64_t> foreign = FirstForeignRange(data, unfinished, true))
-                throw ArchiveError(messages::JournalBytesMismatch(journalPath, dataPath, *foreign));
-            touched = true;
-            WriteOldBytes(data, unfinished);
-            data.flush();
-            journal->truncate(unfinished.entry.start);
-            journal->flush();
-            touched = false;
-            scan.soundEnd = scan.fileSize = unfinished.entry.start;
-            scan.entries.pop_back();
-            scan.unfinished.reset();
-        }
-
-        pieces = plan.pieces(data, length);
-        if (plan.checkUnchanged)
-            plan.checkUnchanged(pieces);
-        Changes changes = changedRanges(pieces);
-        if (!changes.ranges.empty()) {
-            SaveHeader header;
-            header.kind = kind;
-            header.sequence = scan.entries.empty() ? 1 : scan.entries.back().header.sequence + 1;
-            header.time = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-            header.dataSize = length;
-            sequence = header.sequence;
-            if (!journal)
-                journal.emplace(journalPath, FileMode::ReadWriteCreate);
-            std::uint64_t historyBytes = 0;
-            for (const JournalEntry& entry : scan.entries)
-                historyBytes += entry.end - entry.start;
-            const std::uint64_t adding = SaveHeaderSize + changes.ranges.size() * JournalRangeSize + changes.oldBytes.size()
-                + SaveTrailerSize + DoneRecordSize;
-            std::size_t kept = 0;
-            std::uint64_t keptBytes = 0;
-            const bool rewrite = !scan.headerSound || scan.entries.size() + 1 > JournalMaxSaves || historyBytes + adding > JournalMaxBytes;
-            if (scan.headerSound && rewrite) {
-                // The oldest saves go: the newest that fit the smaller bounds stay.
-                while (kept < scan.entries.size() && kept + 1 < JournalKeptSaves) {
-                    const JournalEntry& entry = scan.entries[scan.entries.size() - 1 - kept];
-                    if (keptBytes + (entry.end - entry.start) + adding > JournalKeptBytes)
-                        break;
-                    keptBytes += entry.end - entry.start;
-                    ++kept;
-                }
-            }
-            // A rewritten journal begins with its header and the saves kept, written
-            // with the new record's header and ranges; the old bytes follow.
-            const std::size_t headRoom = rewrite ? JournalHeaderSize + std::size_t(keptBytes) : 0;
-            std::vector<std::uint8_t> head = saveRecordHead(changes, header, headRoom);
-            recordSize = head.size() - headRoom + changes.oldBytes.size();
-            if (rewrite) {
-                const auto fileHeader = EncodeJournalHeader();
-                std::memcpy(head.data(), fileHeader.data(), fileHeader.size());
-                if (kept > 0)
-                    journal->readExact(scan.entries[scan.entries.size() - kept].start,
-                                       std::span(head.data() + JournalHeaderSize, std::size_t(keptBytes)));
-                recordAt = headRoom;
-                // Written over the old journal from its start, its blocks reused; what
-                // lies beyond its new end is left for the next saves to write over, unless
-                // there is more of it than the journal's bound.
-                journal->writeAll(0, head);
-                journal->writeAll(head.size(), changes.oldBytes);
-                if (scan.fileSize > recordAt + recordSize + JournalMaxBytes)
-                    journal->truncate(recordAt + recordSize);
-            } else {
-                // Written after the last sound record, over whatever lies there: a torn
-                // save record of a save that never reached the data file, or records
-                // older than every sound one. None of it can be read as following the
-                // new record: a save record must carry a higher number than the one
-                // before it, a completion record the number of the save it follows, and
-                // no record left over carries this save's number with a completion.
-                recordAt = scan.soundEnd;
-                journal->writeAll(recordAt, head);
-                journal->writeAll(recordAt + head.size(), changes.oldBytes);
-            }
-            journal->flush();
-        }
+        takeBackUnfinished(files, touched);
+        place = recordChanges(files, findChanges(files, plan, pieces), kind);
     } catch (const ArchiveError& error) {
-        throw ArchiveError(std::string(error.what()) + beforeTouching());
+        throw ArchiveError(std::string(error.what()) + (touched ? messages::JournalCanRestore(files.journalPath) : messages::ArchiveUntouched()));
     }
-
-    touched = true;
-    step(
-        [&] {
-            for (const SavePiece& piece : pieces)
-                data.writeAll(piece.offset, piece.replacement);
-            data.flush();
-            data.close();
-        },
-        recordSize == 0 ? std::string() : messages::JournalCanRestore(journalPath));
-
-    step(
-        [&] {
-            // Not flushed on its own: until the next save's flush or the system's own
-            // writing pushes it out, a crash can only make the save look unfinished, and
-            // taking it back then leaves the archive as it was before, which is as sound.
-            if (recordSize != 0) {
-                journal->writeAll(recordAt + recordSize, EncodeDone(sequence));
-                // Bytes left beyond it (a journal not of this program's writing) lose their
-                // first record's magic, so that nothing there is read as following this save.
-                if (scan.fileSize > recordAt + recordSize + DoneRecordSize)
-                    journal->writeAll(recordAt + recordSize + DoneRecordSize, std::array<std::uint8_t, 4>{});
-            }
-            if (journal)
-                journal->close();
-        },
-        recordSize == 0 ? std::string() : messages::SaveNotMarkedComplete());
+    writeAndMarkDone(files, pieces, place);
 }
 
 } // namespace quorlane

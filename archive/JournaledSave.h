@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/ArchiveFile.h"
+#include "archive/CheckedFile.h"
 #include "archive/JournalFormat.h"
 
 namespace quorlane {
@@ -52,7 +52,7 @@ struct SavePlan {
     std::function<void(std::uint64_t length)> check;
     // Reads the current bytes of every piece and says what goes there: pieces in
     // increasing offset, none overlapping.
-    std::function<std::vector<SavePiece>(ArchiveFile& data, std::uint64_t length)> pieces;
+    std::function<std::vector<SavePiece>(CheckedFile& data, std::uint64_t length)> pieces;
     // Throws ArchiveError, before anything is written, when the pieces' current bytes are
     // not a table this program loaded or saved (another program wrote it since); else
     // takes note of what the pieces will hold (TableFingerprints.h).
@@ -70,6 +70,7 @@ struct SavePlan {
 // the pieces and records nothing. A table another program changed since this one loaded
 // or saved it is refused before anything is written. Throws ArchiveError; its message
 // says whether the data file was touched.
+// Its steps, each with its contract, are the functions of JournaledSave.cpp.
 void JournaledSave(const std::string& dataPath, SaveKind kind, const SavePlan& plan);
 
 } // namespace quorlane

@@ -56,7 +56,7 @@ std::vector<std::int32_t> ByOffset(const std::vector<OfficerLocator>& locators)
     return order;
 }
 
-SkillArray GatherRecords(ArchiveFile& data, const std::vector<OfficerLocator>& locators, const RecordSpan& span)
+SkillArray GatherRecords(CheckedFile& data, const std::vector<OfficerLocator>& locators, const RecordSpan& span)
 {
     const std::size_t count = locators.size();
     // Every record is written exactly once below, whichever way they are read.

@@ -12,7 +12,7 @@
 #include <limits>
 #include <vector>
 
-#include "archive/ArchiveFile.h"
+#include "archive/CheckedFile.h"
 #include "archive/SkillRecords.h"
 
 namespace quorlane {
@@ -60,6 +60,6 @@ std::vector<std::int32_t> ByOffset(const std::vector<OfficerLocator>& locators);
 // array indexed by officer. `span` is the records' span; every record must lie inside
 // the file. A failed read throws the file's ArchiveError; a failed allocation throws
 // std::bad_alloc.
-SkillArray GatherRecords(ArchiveFile& data, const std::vector<OfficerLocator>& locators, const RecordSpan& span);
+SkillArray GatherRecords(CheckedFile& data, const std::vector<OfficerLocator>& locators, const RecordSpan& span);
 
 } // namespace quorlane

@@ -1,7 +1,7 @@
 #include "archive/SaveJournal.h"
 
 #include "archive/ArchiveError.h"
-#include "archive/ArchiveFile.h"
+#include "archive/CheckedFile.h"
 #include "archive/ArchiveLock.h"
 #include "archive/JournalFile.h"
 #include "archive/JournalMessages.h"
@@ -21,7 +21,7 @@ JournaledSaveInfo infoOf(const JournalEntry& entry)
 // or both; a completed one must have left its new bytes everywhere.
 std::string mismatchOf(const std::string& dataPath, const std::string& journalPath, const LoadedSave& save, bool undoing)
 {
-    ArchiveFile data(dataPath, FileMode::Read, FileRole::Data);
+    CheckedFile data(dataPath, FileMode::Read, FileRole::Data);
     const std::uint64_t length = data.size();
     const std::uint64_t recorded = save.entry.header.dataSize;
     std::string problem;
@@ -51,7 +51,7 @@ void takeBack(const std::string& dataPath, JournalFile& journal, const LoadedSav
     }
     try {
         ResetDataFileAttributes(dataPath);
-        ArchiveFile data(dataPath, FileMode::ReadWrite, FileRole::Data);
+        CheckedFile data(dataPath, FileMode::ReadWrite, FileRole::Data);
         WriteOldBytes(data, save);
         data.flush();
         data.close();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "archive/ArchiveError.h"
-#include "archive/ArchiveFile.h"
+#include "archive/CheckedFile.h"
 #include "archive/CheckedInt32.h"
 #include "archive/IndexFile.h"
 #include "archive/LittleEndian.h"
@@ -47,7 +47,7 @@ struct TableLocators {
     RecordSpan span;
 };
 
-TableLocators readLocators(ArchiveFile& data, const std::string& dataPath, std::int32_t start, std::uint64_t length)
+TableLocators readLocators(CheckedFile& data, const std::string& dataPath, std::int32_t start, std::uint64_t length)
 {
     if (start < 0 || std::uint64_t(start) + CountSize > length)
         throw ArchiveError(messages::SkillTableOutside(dataPath, start, length));
@@ -99,7 +99,7 @@ TableLocators readLocators(ArchiveFile& data, const std::string& dataPath, std::
 
 // The records at the checked locators, with a failed allocation refused as a malformed
 // archive is.
-SkillArray readRecords(ArchiveFile& data, const std::string& dataPath, const std::vector<OfficerLocator>& locators,
+SkillArray readRecords(CheckedFile& data, const std::string& dataPath, const std::vector<OfficerLocator>& locators,
                        const RecordSpan& span)
 {
     try {
@@ -126,7 +126,7 @@ SkillTableReading readSkillTable(const std::string& indexPath, const std::string
     SkillTableReading reading;
     reading.entries = ReadIndexFile(indexPath, SkillTableSubFile);
     const std::int32_t start = SumOfExtents(reading.entries, SkillTableSubFile, indexPath);
-    ArchiveFile data(dataPath, FileMode::Read, FileRole::Data);
+    CheckedFile data(dataPath, FileMode::Read, FileRole::Data);
     TableLocators table = readLocators(data, dataPath, start, data.size());
     if (records == Records::Read) {
         reading.records = readRecords(data, dataPath, table.locators, table.span);
@@ -170,7 +170,7 @@ void LoadOfficerSkills(ArchiveState& state)
     if (!hasSkillTable(state))
         throw ArchiveError(messages::NoSkillTable());
     try {
-        ArchiveFile data(state.DataPath, FileMode::Read, FileRole::Data);
+        CheckedFile data(state.DataPath, FileMode::Read, FileRole::Data);
         const std::uint64_t length = data.size();
         // Checked again: the file may have changed since the locators were read.
         RecordSpan span;

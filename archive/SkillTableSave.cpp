@@ -140,7 +140,7 @@ SavePlan SkillRecordsPlan(const ArchiveState& state)
                 throw ArchiveError(messages::RecordBeyondEnd(state.DataPath, k, offset, length));
         }
     };
-    plan.pieces = [&state, reading](ArchiveFile& data, std::uint64_t) {
+    plan.pieces = [&state, reading](CheckedFile& data, std::uint64_t) {
         Layout& layout = reading->layout;
         std::vector<std::uint64_t>& currentPages = reading->currentPages;
         layout = layoutOf(state);

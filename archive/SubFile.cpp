@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "archive/ArchiveError.h"
-#include "archive/ArchiveFile.h"
+#include "archive/CheckedFile.h"
 #include "archive/CheckedInt32.h"
 #include "archive/IndexFile.h"
 
@@ -38,7 +38,7 @@ std::int32_t SubFileExtent(const IndexEntry& entry)
 std::vector<IndexEntry> ReadIndexFile(const std::string& path, int recordsNeeded)
 {
     constexpr std::size_t WholeIndex = std::size_t{IndexRecordCount} * IndexRecordSize;
-    ArchiveFile file(path, FileMode::Read, FileRole::Index);
+    CheckedFile file(path, FileMode::Read, FileRole::Index);
     const std::uint64_t length = file.size();
     if (length < std::uint64_t(recordsNeeded) * IndexRecordSize)
         throw ArchiveError(messages::IndexTooShort(path, length, recordsNeeded));

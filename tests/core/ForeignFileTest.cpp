@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "archive/ArchiveError.h"
-#include "archive/ArchiveFile.h"
+#include "archive/CheckedFile.h"
 #include "archive/BoardTable.h"
 #include "archive/FileAccess.h"
 #include "archive/SkillTable.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/ArchiveFile.h"
+#include "archive/CheckedFile.h"
 #include "archive/RecordGathering.h"
 #include "support/FaultyFileAccess.h"
 #include "support/MemoryFileAccess.h"
@@ -124,7 +124,7 @@ TEST(RecordGatheringTest, EveryOfficerGetsTheBytesAtItsLocator)
         RecordSpan span;
         for (const std::int32_t offset : c.offsets)
             span.take(offset);
-        ArchiveFile data("data", FileMode::Read, FileRole::Data);
+        CheckedFile data("data", FileMode::Read, FileRole::Data);
         const SkillArray records = GatherRecords(data, locators, span);
         data.close();
 

@@ -127,7 +127,7 @@ private:
     class File final : public OpenFile {
     public:
         File(MemoryFileAccess& owner, Stored& stored, FileMode mode)
-            : owner_(owner), bytes_(stored.bytes), identity_(identityOf(stored)), mode_(mode)
+            : owner_(owner), stored_(stored), bytes_(stored.bytes), mode_(mode)
         {
             ++owner_.openFiles_;
         }
@@ -179,7 +179,8 @@ private:
         FileIdentity identity() override
         {
             mustBeOpen();
-            return identity_;
+            // Its length as it is now, as a system's file reports it.
+            return identityOf(stored_);
         }
 
         void close() override
@@ -197,8 +198,8 @@ private:
         }
 
         MemoryFileAccess& owner_;
+        Stored& stored_;
         std::vector<std::uint8_t>& bytes_;
-        FileIdentity identity_;
         FileMode mode_;
         bool open_ = true;
     };
