@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "editors/BoardGrid.h"
-#include "editors/BoardTree.h"
+#include "editors/BoardView.h"
 #include "editors/frmEdit2A.h"
 #include "editors/frmSkillTreeUI.h"
 #include "names/EntryTexts.h"
@@ -676,7 +676,7 @@ void BoardNodeEditorTest::boardTakesClicksAfterTheEditorCloses()
             },
             [&](frmEdit2A& editor) {
                 handledBeforeOpening = releaseHandled;
-                hoveredAtOpening = bench.board.tree()->hoveredCell();
+                hoveredAtOpening = bench.board.view()->hoveredCell();
                 grabberAtOpening = QWidget::mouseGrabber();
                 // The board's cells, buttons and overlays stay parts of its one window: as
                 // native windows of their own (on Windows) the overlays took the clicks.

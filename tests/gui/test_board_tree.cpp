@@ -20,7 +20,7 @@
 #include "editors/BoardLinksPainter.h"
 #include "editors/BoardMarks.h"
 #include "editors/BoardSettings.h"
-#include "editors/BoardTree.h"
+#include "editors/BoardView.h"
 #include "editors/frmEdit2A.h"
 #include "editors/frmSkillTreeUI.h"
 #include "names/OfficerNames.h"
@@ -132,7 +132,7 @@ int cellOf(const frmSkillTreeUI& board, int slot)
 // The last empty cell of the board.
 int lastEmptyCell(const frmSkillTreeUI& board)
 {
-    for (int n = BoardCellCount - 1; n >= 0; --n)
+    for (int n = GridCells - 1; n >= 0; --n)
         if (board.CellSlot()[std::size_t(n)] == -1)
             return n;
     return -1;
@@ -244,19 +244,19 @@ void BoardTreeTest::theCheckBoxIsRemembered()
     SampleBoards sample;
     {
         frmSkillTreeUI board(sample.session, 0);
-        board.tree()->chkShowLinks->setChecked(false);
+        board.chkShowLinks->setChecked(false);
     }
     QCOMPARE(QSettings(settingsDir_.filePath("settings.ini"), QSettings::IniFormat).value("board/showLinks"),
              QVariant(false));
     {
         frmSkillTreeUI board(sample.session, 1);
-        QVERIFY(!board.tree()->chkShowLinks->isChecked());
-        QVERIFY(!board.tree()->links()->isVisibleTo(&board));
-        board.tree()->chkShowLinks->setChecked(true);
+        QVERIFY(!board.chkShowLinks->isChecked());
+        QVERIFY(!board.view()->links()->isVisibleTo(&board));
+        board.chkShowLinks->setChecked(true);
     }
     frmSkillTreeUI board(sample.session, 0);
-    QVERIFY(board.tree()->chkShowLinks->isChecked());
-    QVERIFY(board.tree()->links()->isVisibleTo(&board));
+    QVERIFY(board.chkShowLinks->isChecked());
+    QVERIFY(board.view()->links()->isVisibleTo(&board));
 }
 
 void BoardTreeTest::aPointedCellTellsItsLinks()
@@ -300,9 +300,9 @@ void BoardTreeTest::aPointedCellLightsItsLinksAndNeighbours()
     // The pointer moves over cell 8 (slot 3), then onto cell 4 (slot 20). On Windows the
     // system tells the window of a moved pointer by a message of its own, a moment later.
     QTest::mouseMove(board.lbl[8], QPoint(10, 10));
-    QTRY_COMPARE(board.tree()->hoveredCell(), 8);
+    QTRY_COMPARE(board.view()->hoveredCell(), 8);
     QTest::mouseMove(board.lbl[4], QPoint(10, 10));
-    QTRY_COMPARE(board.tree()->hoveredCell(), 4);
+    QTRY_COMPARE(board.view()->hoveredCell(), 4);
     image = board.grab().toImage();
     QVERIFY(drawnIn(image, across(between20And3, true, 0), linkcolours::AgreeingStrong));
     QVERIFY(near(image.pixelColor(frameOf(8)), markcolours::Required));    // slot 3
@@ -312,7 +312,7 @@ void BoardTreeTest::aPointedCellLightsItsLinksAndNeighbours()
     QVERIFY(!near(image.pixelColor(frameOf(110)), markcolours::Unlocked));
 
     QTest::mouseMove(&board, QPoint(2, 2));  // off the grid
-    QTRY_COMPARE(board.tree()->hoveredCell(), -1);
+    QTRY_COMPARE(board.view()->hoveredCell(), -1);
     image = board.grab().toImage();
     QVERIFY(!drawnIn(image, across(between20And3, true, 0), linkcolours::AgreeingStrong));
     QVERIFY(!near(image.pixelColor(frameOf(8)), markcolours::Required));
@@ -337,7 +337,7 @@ void BoardTreeTest::faultsAreMarkedAndExplained()
     QCOMPARE(board.lbl[110]->accessibleDescription(), board.lbl[110]->toolTip());
 
     const std::vector<int> expected{90, 91, 110};
-    QCOMPARE(board.tree()->marks()->faultCells(), expected);
+    QCOMPARE(board.view()->marks()->faultCells(), expected);
     const QImage image = board.grab().toImage();
     const auto topRight = [&](int cell) {
         const QRect r = board.lbl[cell]->geometry();
@@ -546,7 +546,7 @@ void BoardTreeTest::exportsThePictureAtTwiceTheResolution()
     const QString path = out.filePath("board.png");
     QWidget* owner = nullptr;
     FileSuggestion offered;
-    board.tree()->imageExport()->setPathChooser([&](QWidget* asking, const FileSuggestion& suggestion) {
+    board.imageExport()->setPathChooser([&](QWidget* asking, const FileSuggestion& suggestion) {
         owner = asking;
         offered = suggestion;
         return path;
@@ -577,7 +577,7 @@ void BoardTreeTest::aFailedExportIsReported()
     board.show();
     QTemporaryDir out;
     const QString path = out.filePath("no such folder/board.png");
-    board.tree()->imageExport()->setPathChooser([&](QWidget*, const FileSuggestion&) { return path; });
+    board.imageExport()->setPathChooser([&](QWidget*, const FileSuggestion&) { return path; });
     MessageRecorder messages;
     RightClickMenu(&board, {5, 5}, QStringLiteral("导出图片…"));
     QCOMPARE(messages.messages().size(), std::size_t(1));
@@ -586,7 +586,7 @@ void BoardTreeTest::aFailedExportIsReported()
     QVERIFY(messages.messages()[0].text.contains(QDir::toNativeSeparators(path)));
     QVERIFY(!QFile::exists(path));
 
-    board.tree()->imageExport()->setPathChooser([](QWidget*, const FileSuggestion&) { return QString(); });  // cancelled
+    board.imageExport()->setPathChooser([](QWidget*, const FileSuggestion&) { return QString(); });  // cancelled
     RightClickMenu(&board, {5, 5}, QStringLiteral("导出图片…"));
     QCOMPARE(messages.messages().size(), std::size_t(1));
 }
@@ -601,7 +601,7 @@ void BoardTreeTest::noPictureIsWrittenOverTheArchive()
     const QString folder = QFileInfo(dataPath).path();
     const QString journal = dataPath + QStringLiteral(".journal");
     for (const auto& [path, archiveFile] : {std::pair{dataPath, dataPath}, std::pair{folder + QStringLiteral("/./LINKDATA.BIN.journal"), journal}}) {
-        board.tree()->imageExport()->setPathChooser([&](QWidget*, const quorlane::FileSuggestion&) { return path; });
+        board.imageExport()->setPathChooser([&](QWidget*, const quorlane::FileSuggestion&) { return path; });
         MessageRecorder messages;
         RightClickMenu(&board, {5, 5}, QStringLiteral("导出图片…"));
         QCOMPARE(messages.messages().size(), std::size_t(1));

@@ -223,7 +223,7 @@ void SkillBoardWindowTest::sampleBoardShowsFortyNineBoxes()
     frmSkillTreeUI board(sample.session, 1);
 
     int drawn = 0;
-    for (int n = 0; n < BoardCellCount; ++n) {
+    for (int n = 0; n < GridCells; ++n) {
         const std::int32_t s = board.CellSlot()[n];
         const QLabel* cell = board.lbl[n];
         if (s < 0) {
@@ -251,7 +251,7 @@ void SkillBoardWindowTest::showSkillDrawsByCellNumber()
     const OfficerBoard before = sample.board(2);
 
     frmSkillTreeUI board(sample.session, 2);
-    std::array<std::int32_t, BoardCellCount> expected{};
+    std::array<std::int32_t, GridCells> expected{};
     expected.fill(-1);
     for (int s = 0; s < 48; ++s)
         expected[std::size_t(100 + s)] = s;
@@ -508,7 +508,7 @@ void SkillBoardWindowTest::moveAndRewireChangeExactlyThoseNodes()
                     QTest::mouseClick(editor.cmdSet, Qt::LeftButton);
                 }));
             // Move slot 9 into the last empty cell.
-            for (int n = BoardCellCount - 1; n >= 0 && emptyCell < 0; --n)
+            for (int n = GridCells - 1; n >= 0 && emptyCell < 0; --n)
                 if (board.CellSlot()[std::size_t(n)] == -1)
                     emptyCell = n;
             QVERIFY(WithNextModal<frmEdit2A>(

@@ -137,7 +137,7 @@ std::uint8_t otherId(std::uint8_t id)
 
 int cellOf(const frmSkillTreeUI& board, int slot)
 {
-    for (int n = 0; n < BoardCellCount; ++n)
+    for (int n = 0; n < GridCells; ++n)
         if (board.CellSlot()[std::size_t(n)] == slot)
             return n;
     return -1;
@@ -145,7 +145,7 @@ int cellOf(const frmSkillTreeUI& board, int slot)
 
 int emptyCell(const frmSkillTreeUI& board)
 {
-    for (int n = 0; n < BoardCellCount; ++n)
+    for (int n = 0; n < GridCells; ++n)
         if (board.CellSlot()[std::size_t(n)] == -1)
             return n;
     return -1;
