@@ -2,9 +2,11 @@
 // off with "显示连线" (remembered), the pointed cell's tooltip, accessible texts and
 // emphasis, the fault marks, a drag that moves a slot (one undo step), and the picture
 // it exports from the board's right-click menu.
+#include <algorithm>
 #include <functional>
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -12,6 +14,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUndoStack>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "archive/BoardLinks.h"
@@ -21,10 +24,12 @@
 #include "editors/BoardMarks.h"
 #include "editors/BoardSettings.h"
 #include "editors/BoardView.h"
+#include "editors/BoardWindowDesign.h"
 #include "editors/frmEdit2A.h"
 #include "editors/frmSkillTreeUI.h"
 #include "names/OfficerNames.h"
 #include "names/SkillNames.h"
+#include "platform/FormBuilder.h"
 #include "platform/Twips.h"
 #include "support/MessageRecorder.h"
 #include "support/RightClickMenu.h"
@@ -177,6 +182,7 @@ private slots:
     void dropsThatMoveNothing_data();
     void dropsThatMoveNothing();
     void aClickStillOpensTheNodeEditor();
+    void theViewTellsClicksAndDropsAlone();
     void exportsThePictureAtTwiceTheResolution();
     void aFailedExportIsReported();
     void noPictureIsWrittenOverTheArchive();
@@ -388,6 +394,63 @@ void BoardTreeTest::dragMovesOnlyXAndY()
     expectedFile[sample.nodeOffset(0, 9) + 7] = char(to / 20);
     QVERIFY(after == expectedFile);
     QCOMPARE(after.mid(sample.nodeOffset(0, 9), 6), QByteArray("\x03\x64\xff\x31\xfe\x07", 6));
+}
+
+// The view on a bare window, without a session or a history: it draws what it is given,
+// and a click or a drop is only a signal.
+void BoardTreeTest::theViewTellsClicksAndDropsAlone()
+{
+    SampleBoards sample;
+    layOutTree(sample);
+    QWidget window;
+    window.resize(TwipsSize(BoardWindowDesign.clientWidth, BoardWindowDesign.clientHeight));
+    const BuiltControls built = BuildControls(window, BoardWindowControls);
+    std::array<QFrame*, GridLineCount> lines{};
+    for (int e = 0; e < GridLineCount; ++e)
+        lines[std::size_t(e)] = built.get<QFrame>("Line1", e);
+    BoardView view(window, *built.get<QLabel>("lbl", 0), lines);
+    view.showBoard(sample.board(0), sample.skills(0));
+    const OfficerBoard before = sample.board(0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(view.cellSlots(), CellSlots(sample.board(0)));
+    QCOMPARE(view.cells()[150]->objectName(), QStringLiteral("lbl(150)"));
+    QCOMPARE(view.cells()[150]->geometry(), CellPixels(150));
+
+    QSignalSpy clicked(&view, &BoardView::cellClicked);
+    QSignalSpy dropped(&view, &BoardView::slotDropped);
+    const auto dragOn = [&](int from, int to) {
+        QLabel* pressed = view.cells()[std::size_t(from)];
+        const QPoint target = CellPixels(to).center() - pressed->pos();
+        QTest::mousePress(pressed, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseMove(pressed, QPoint(40, 30));
+        QTest::mouseMove(pressed, target);
+        QTest::mouseRelease(pressed, Qt::LeftButton, {}, target);
+    };
+    const int empty = int(std::find(view.cellSlots().rbegin(), view.cellSlots().rend(), -1).base()
+                          - view.cellSlots().begin()) - 1;
+    QVERIFY(empty >= 0 && view.cellSlots()[std::size_t(empty)] == -1);
+
+    QTest::mouseClick(view.cells()[std::size_t(empty)], Qt::LeftButton);  // an empty cell is clicked too
+    QTest::mouseClick(view.cells()[150], Qt::RightButton);               // not a click
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.takeFirst().at(0).toInt(), empty);
+
+    dragOn(150, empty);
+    QCOMPARE(clicked.count(), 0);
+    QCOMPARE(dropped.count(), 1);
+    const QList<QVariant> drop = dropped.takeFirst();
+    QCOMPARE(drop.at(0).toInt(), 9);
+    QCOMPARE(drop.at(1).toInt(), empty);
+    QVERIFY(sample.board(0) == before);  // nothing but the signal: the view changes no record
+    QCOMPARE(view.cellSlots()[150], 9);
+
+    const int drawn = int(std::find_if(view.cellSlots().begin(), view.cellSlots().end(),
+                                       [](std::int32_t s) { return s >= 0 && s != 9; })
+                          - view.cellSlots().begin());
+    dragOn(150, drawn);  // onto a drawn cell: nothing
+    QCOMPARE(dropped.count(), 0);
+    QCOMPARE(clicked.count(), 0);
 }
 
 void BoardTreeTest::aDragIsOneUndoStep()
