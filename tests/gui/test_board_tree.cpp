@@ -86,8 +86,8 @@ QRect across(QPoint at, bool horizontal, int reach = 2)
 
 void place(OfficerBoard& board, int slot, int cell)
 {
-    board.Nodes[std::size_t(slot)].NodeBytes[6] = std::uint8_t(cell % 20);
-    board.Nodes[std::size_t(slot)].NodeBytes[7] = std::uint8_t(cell / 20);
+    board.Nodes[std::size_t(slot)].NodeBytes[NodeXByte] = std::uint8_t(cell % 20);
+    board.Nodes[std::size_t(slot)].NodeBytes[NodeYByte] = std::uint8_t(cell / 20);
 }
 
 // Officer 0's board without links, slot s in cell 60 + s (rows 3..5), then:
@@ -381,8 +381,8 @@ void BoardTreeTest::dragMovesOnlyXAndY()
     QCOMPARE(board.CellSlot()[std::size_t(from)], -1);
     QVERIFY(board.lbl[from]->text().isEmpty());
     OfficerBoard expected = boardBefore;
-    expected.Nodes[9].NodeBytes[6] = std::uint8_t(to % 20);
-    expected.Nodes[9].NodeBytes[7] = std::uint8_t(to / 20);
+    expected.Nodes[9].NodeBytes[NodeXByte] = std::uint8_t(to % 20);
+    expected.Nodes[9].NodeBytes[NodeYByte] = std::uint8_t(to / 20);
     QVERIFY(sample.board(0) == expected);
     QCOMPARE(messages.messages().size(), std::size_t(1));  // the first save, no editor, no box
 

@@ -499,7 +499,7 @@ void SkillBoardWindowTest::moveAndRewireChangeExactlyThoseNodes()
         [&] { main.window.cmdEditSkillTreeUI_Click(); },
         [&](frmSkillTreeUI& board) {
             // Rewire slot 5: its second requirement becomes slot 12, its last unlock none.
-            const int cell5 = CellIndex(sample.node(1, 5).NodeBytes[6], sample.node(1, 5).NodeBytes[7]);
+            const int cell5 = CellIndex(sample.node(1, 5).NodeBytes[NodeXByte], sample.node(1, 5).NodeBytes[NodeYByte]);
             QVERIFY(WithNextModal<frmEdit2A>(
                 [&] { QTest::mouseClick(board.lbl[cell5], Qt::LeftButton); },
                 [](frmEdit2A& editor) {
@@ -514,7 +514,7 @@ void SkillBoardWindowTest::moveAndRewireChangeExactlyThoseNodes()
             QVERIFY(WithNextModal<frmEdit2A>(
                 [&] { QTest::mouseClick(board.lbl[emptyCell], Qt::LeftButton); },
                 [](frmEdit2A& editor) {
-                    editor.cmb[8]->setCurrentIndex(9);
+                    editor.slotList()->setCurrentIndex(9);
                     QTest::mouseClick(editor.cmdSet, Qt::LeftButton);
                 }));
             QTest::mouseClick(board.cmdSave, Qt::LeftButton);
@@ -544,7 +544,7 @@ void SkillBoardWindowTest::moveAndRewireChangeExactlyThoseNodes()
     movedBytes[6] = char(CellPosition(emptyCell).X);
     movedBytes[7] = char(CellPosition(emptyCell).Y);
     QCOMPARE(saved.mid(node9, 8), movedBytes);
-    QVERIFY(moved.NodeBytes[6] != movedBytes[6] || moved.NodeBytes[7] != movedBytes[7]);
+    QVERIFY(moved.NodeBytes[NodeXByte] != movedBytes[6] || moved.NodeBytes[NodeYByte] != movedBytes[7]);
 }
 
 QTEST_MAIN(SkillBoardWindowTest)

@@ -281,7 +281,7 @@ void UndoRedoTest::moveByKeysAndByTheBoardMenu()
         QVERIFY(from >= 0 && to >= 0);
         QVERIFY(WithNextModal<frmEdit2A>([&] { QTest::mouseClick(board.lbl[to], Qt::LeftButton); },
                                          [&](frmEdit2A& editor) {
-                                             editor.txtEdit[8]->setText(QStringLiteral("3"));
+                                             editor.slotBox()->setText(QStringLiteral("3"));
                                              QTest::mouseClick(editor.cmdSet, Qt::LeftButton);
                                          }));
         QVERIFY(activate(board));
