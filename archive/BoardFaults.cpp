@@ -15,7 +15,7 @@ constexpr int SkillIdLimit = 65;  // ids 0..65 have names
 bool linksTo(const BoardNode& node, int firstByte, int slot)
 {
     for (int b = firstByte; b < firstByte + FirstUnlockByte; ++b)
-        if (node.NodeBytes[std::size_t(b)] == slot)
+        if (node.link(b) == slot)
             return true;
     return false;
 }
@@ -28,7 +28,7 @@ std::array<bool, SlotCount> reachedSlots(const OfficerBoard& board)
         // A root requires nothing; requiring only itself, a slot can never be used.
         bool requiresAny = false;
         for (int b = 0; b < FirstUnlockByte; ++b)
-            requiresAny = requiresAny || NamesSlot(board.Nodes[std::size_t(s)].NodeBytes[std::size_t(b)]);
+            requiresAny = requiresAny || NamesSlot(board.Nodes[std::size_t(s)].link(b));
         reached[std::size_t(s)] = !requiresAny;
     }
     // Any one requirement suffices, so a slot is reached once one slot it requires is.
@@ -38,7 +38,7 @@ std::array<bool, SlotCount> reachedSlots(const OfficerBoard& board)
             if (reached[std::size_t(s)])
                 continue;
             for (int b = 0; b < FirstUnlockByte; ++b) {
-                const std::uint8_t r = board.Nodes[std::size_t(s)].NodeBytes[std::size_t(b)];
+                const std::uint8_t r = board.Nodes[std::size_t(s)].link(b);
                 if (NamesSlot(r) && reached[r]) {
                     reached[std::size_t(s)] = grew = true;
                     break;
@@ -61,13 +61,6 @@ std::string linkName(int linkByte)
     return "第 " + std::to_string(ordinal) + " 个" + (requirement ? "需要技能" : "激活技能");
 }
 
-// "第 1 行第 1 列", as the board window names its cells.
-std::string cellPlace(std::int32_t cell)
-{
-    return "第 " + std::to_string(cell / GridColumns + 1) + " 行第 "
-         + std::to_string(cell % GridColumns + 1) + " 列";
-}
-
 } // namespace
 
 std::vector<BoardFault> FindBoardFaults(const OfficerBoard& board, const OfficerSkills* skills)
@@ -78,7 +71,7 @@ std::vector<BoardFault> FindBoardFaults(const OfficerBoard& board, const Officer
     for (int s = 0; s < SlotCount; ++s) {
         const BoardNode& node = board.Nodes[std::size_t(s)];
         for (int b = 0; b < LinkByteCount; ++b) {
-            const std::uint8_t other = node.NodeBytes[std::size_t(b)];
+            const std::uint8_t other = node.link(b);
             if (!NamesSlot(other) || other == s)
                 continue;
             const bool requirement = b < FirstUnlockByte;
@@ -89,15 +82,15 @@ std::vector<BoardFault> FindBoardFaults(const OfficerBoard& board, const Officer
                                   s, other, b});
         }
         for (int b = 0; b < LinkByteCount; ++b)
-            if (node.NodeBytes[std::size_t(b)] == s)
+            if (node.link(b) == s)
                 faults.push_back({FaultKind::SelfLink, s, -1, b});
         for (int b = 0; b < LinkByteCount; ++b) {
-            const std::uint8_t value = node.NodeBytes[std::size_t(b)];
+            const std::uint8_t value = node.link(b);
             if (!NamesSlot(value) && value != NoLink)
                 faults.push_back({FaultKind::StrayLinkValue, s, -1, b, value});
         }
         for (int b = 0; b < LinkByteCount; ++b) {
-            const std::uint8_t other = node.NodeBytes[std::size_t(b)];
+            const std::uint8_t other = node.link(b);
             if (NamesSlot(other) && other != s && drawn[other] < 0)
                 faults.push_back({FaultKind::LinkToUndrawnSlot, s, other, b});
         }
@@ -106,7 +99,7 @@ std::vector<BoardFault> FindBoardFaults(const OfficerBoard& board, const Officer
             for (int t = 0; t < SlotCount; ++t)
                 if (t != s && NodeCell(board.Nodes[std::size_t(t)]) == cell)
                     faults.push_back({FaultKind::SharedCell, s, t, -1, cell});
-        if (node.NodeBytes[6] >= GridColumns || node.NodeBytes[7] >= GridRows)
+        if (!OnGrid(node))
             faults.push_back({FaultKind::OffGrid, s, -1, -1, cell});
         if (!reached[std::size_t(s)])
             faults.push_back({FaultKind::Unreachable, s});
@@ -145,11 +138,11 @@ std::string FaultText(const BoardFault& fault)
     case FaultKind::LinkToUndrawnSlot:
         return linkName(fault.linkByte) + " " + slotName(fault.other) + "不在技能盘上显示";
     case FaultKind::SharedCell:
-        return "与 " + slotName(fault.other) + "在同一格（" + cellPlace(fault.value)
+        return "与 " + slotName(fault.other) + "在同一格（" + CellPlace(fault.value)
              + "），只显示编号最大的技能";
     case FaultKind::OffGrid:
         if (fault.value < GridCells)
-            return "坐标超出技能盘（X 应为 0..19，Y 应为 0..7），按格号画在" + cellPlace(fault.value);
+            return "坐标超出技能盘（X 应为 0..19，Y 应为 0..7），按格号画在" + CellPlace(fault.value);
         return "坐标超出技能盘（X 应为 0..19，Y 应为 0..7），技能盘上不显示";
     case FaultKind::Unreachable:
         return "没有一条需要链能到达本技能（链从不需要其它技能的技能开始）";

@@ -13,7 +13,8 @@ constexpr std::uint8_t ByUnlock = 2;       // from's unlock bytes name to
 
 GridPoint cellCentre(std::int32_t cell)
 {
-    return {cell % GridColumns + 0.5, cell / GridColumns + 0.5};
+    const CellXY at = CellPosition(cell);
+    return {at.X + 0.5, at.Y + 0.5};
 }
 
 void addOnce(std::vector<int>& slots, int slot)
@@ -39,41 +40,23 @@ std::string slotList(const std::vector<int>& slots, const OfficerSkills& skills)
 
 } // namespace
 
-std::array<std::int32_t, SlotCount> DrawnCells(const OfficerBoard& board)
-{
-    // Slots are placed in increasing order, so of several naming one cell the highest
-    // wins and the others are drawn nowhere.
-    std::array<std::int32_t, GridCells> shown{};
-    shown.fill(-1);
-    for (int s = 0; s < SlotCount; ++s) {
-        const std::int32_t n = NodeCell(board.Nodes[std::size_t(s)]);
-        if (n < GridCells)
-            shown[std::size_t(n)] = s;
-    }
-    std::array<std::int32_t, SlotCount> cells{};
-    cells.fill(-1);
-    for (int n = 0; n < GridCells; ++n)
-        if (shown[std::size_t(n)] >= 0)
-            cells[std::size_t(shown[std::size_t(n)])] = n;
-    return cells;
-}
-
 GridPoint EdgePoint(const BoardNode& node)
 {
     const std::int32_t n = NodeCell(node);
-    const double x = n % GridColumns + 0.5;
+    const CellXY at = CellPosition(n);
+    const double x = at.X + 0.5;
     if (n >= GridCells)
         return {x, double(GridRows)};
-    return {x, n / GridColumns < GridRows / 2 ? 0.0 : double(GridRows)};
+    return {x, at.Y < GridRows / 2 ? 0.0 : double(GridRows)};
 }
 
 std::vector<BoardLine> BoardLines(const OfficerBoard& board)
 {
     std::array<std::array<std::uint8_t, SlotCount>, SlotCount> links{};  // [from][to]
     for (int s = 0; s < SlotCount; ++s) {
-        const auto& bytes = board.Nodes[std::size_t(s)].NodeBytes;
+        const BoardNode& node = board.Nodes[std::size_t(s)];
         for (int b = 0; b < LinkByteCount; ++b) {
-            const std::uint8_t other = bytes[std::size_t(b)];
+            const std::uint8_t other = node.link(b);
             if (!NamesSlot(other) || other == s)
                 continue;
             if (b < FirstUnlockByte)
@@ -112,9 +95,9 @@ std::vector<BoardLine> BoardLines(const OfficerBoard& board)
 SlotNeighbours Neighbours(const OfficerBoard& board, int slot)
 {
     SlotNeighbours found;
-    const auto& bytes = board.Nodes[std::size_t(slot)].NodeBytes;
+    const BoardNode& node = board.Nodes[std::size_t(slot)];
     for (int b = 0; b < LinkByteCount; ++b) {
-        const std::uint8_t other = bytes[std::size_t(b)];
+        const std::uint8_t other = node.link(b);
         if (NamesSlot(other) && other != slot)
             addOnce(b < FirstUnlockByte ? found.required : found.unlocked, other);
     }

@@ -10,22 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "archive/BoardGeometry.h"
 #include "archive/BoardRecords.h"
 #include "archive/SkillRecords.h"
 
 namespace quorlane {
-
-inline constexpr int GridColumns = 20;
-inline constexpr int GridRows = 8;
-inline constexpr int GridCells = GridColumns * GridRows;  // 160
-inline constexpr int FirstUnlockByte = 3;                 // bytes 0..2 require, 3..5 unlock
-inline constexpr int LinkByteCount = 6;
-
-// The cell number X + 20 x Y of a node; only this number decides where a node is drawn.
-constexpr std::int32_t NodeCell(const BoardNode& node)
-{
-    return std::int32_t{node.NodeBytes[6]} + GridColumns * std::int32_t{node.NodeBytes[7]};
-}
 
 // Whether a link byte names a slot. 255 is no link; 49..254 name nothing either (the node
 // editor shows and stores them as 255).
@@ -33,10 +22,6 @@ constexpr bool NamesSlot(std::uint8_t link)
 {
     return link < SlotCount;
 }
-
-// The cell each slot is drawn in, -1 for a slot drawn nowhere: its cell number is above
-// 159, or a higher slot names the same cell and is drawn there instead.
-std::array<std::int32_t, SlotCount> DrawnCells(const OfficerBoard& board);
 
 struct GridPoint {
     double x = 0;

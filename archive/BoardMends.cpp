@@ -68,7 +68,7 @@ std::optional<BoardMend> clearMend(const OfficerBoard& board, const BoardFault& 
 std::optional<BoardMend> moveMend(const OfficerBoard& board, const BoardFault& fault)
 {
     const BoardNode& node = board.Nodes[std::size_t(fault.slot)];
-    if (node.NodeBytes[6] < GridColumns && node.NodeBytes[7] < GridRows)
+    if (node.x() < GridColumns && node.y() < GridRows)
         return std::nullopt;
     std::array<bool, GridCells> taken{};
     for (int t = 0; t < SlotCount; ++t) {

@@ -247,7 +247,7 @@ Subjects prepare(const BenchArchives& archives, std::int32_t officers)
     for (std::int32_t i = 0; i < officers; i += 8) {
         std::uint8_t& slot = modded.SkillRecords[std::size_t(i)].Slots[std::size_t(i % SlotCount)];
         slot = std::uint8_t((slot + 1) % 66);
-        modded.BoardRecords[std::size_t(i)].Nodes[std::size_t((i / 8) % SlotCount)].NodeBytes[6] ^= 1;
+        modded.BoardRecords[std::size_t(i)].Nodes[std::size_t((i / 8) % SlotCount)].NodeBytes[NodeXByte] ^= 1;
     }
     SaveOfficerSkills(modded);
     SaveFile_UI(modded);

@@ -35,7 +35,7 @@
 #include "bench/WindowProbes.h"
 #include "editors/BoardLinksPainter.h"
 #include "editors/BoardSettings.h"
-#include "editors/BoardTree.h"
+#include "editors/BoardView.h"
 #include "editors/SlotEditorCommands.h"
 #include "editors/frmEdit.h"
 #include "editors/frmSkillTreeUI.h"
@@ -120,7 +120,7 @@ struct ShownBoard {
         : opened(openedWindow(officers)), session(reloaded(opened)), board(session, 0, &opened.window())
     {
         if (links)
-            board.tree()->chkShowLinks->setChecked(*links);
+            board.chkShowLinks->setChecked(*links);
         board.show();
         QApplication::processEvents();
     }
@@ -319,7 +319,7 @@ void BoardRedraw(benchmark::State& run, std::int32_t officers)
     int slot = 0;
     runSteps(run, [&] {
         const BoardNode& node = session.state().BoardRecords[0].Nodes[std::size_t(slot)];
-        auto move = session.moveNode(0, slot, std::uint8_t((node.NodeBytes[6] + 1) % 20), node.NodeBytes[7]);
+        auto move = session.moveNode(0, slot, std::uint8_t((node.x() + 1) % GridColumns), node.y());
         slot = (slot + 1) % 49;
         const int before = painted.count();
         const auto start = Clock::now();
@@ -375,10 +375,10 @@ void BoardHover(benchmark::State& run, std::int32_t officers)
     ShownBoard shown(officers);
     frmSkillTreeUI& board = shown.board;
     std::vector<QLabel*> drawn;
-    for (int n = 0; n < BoardCellCount; ++n)
+    for (int n = 0; n < GridCells; ++n)
         if (board.CellSlot()[std::size_t(n)] >= 0)
             drawn.push_back(board.lbl[std::size_t(n)]);
-    const PaintCounter painted(*board.tree()->links());
+    const PaintCounter painted(*board.view()->links());
     std::size_t next = 0;
     runSteps(run, [&] {
         QLabel* cell = drawn[next];

@@ -14,9 +14,9 @@ namespace quorlane::cli {
 namespace {
 
 // Six link values, "需要 ×3, 激活 ×3": each a slot 0..48 or 255.
-std::array<std::uint8_t, 6> linksOption(const std::string& text)
+std::array<std::uint8_t, LinkByteCount> linksOption(const std::string& text)
 {
-    std::array<std::uint8_t, 6> links{};
+    std::array<std::uint8_t, LinkByteCount> links{};
     std::vector<std::string> parts;
     std::stringstream stream(text);
     for (std::string part; std::getline(stream, part, ',');)
@@ -61,7 +61,7 @@ int RunSet(const SetOptions& options)
     const int slotNumber = slot ? NumberOption("--slot", options.slot, 0, SlotCount - 1) : 0;
     const int skill = slot ? NumberOption("--skill", options.skill, 0, 255) : 0;
     const int nodeNumber = node ? NumberOption("--node", options.node, 0, SlotCount - 1) : 0;
-    const std::array<std::uint8_t, 6> links = options.links.empty() ? std::array<std::uint8_t, 6>{} : linksOption(options.links);
+    const std::array<std::uint8_t, LinkByteCount> links = options.links.empty() ? std::array<std::uint8_t, LinkByteCount>{} : linksOption(options.links);
     const int cell = options.cell.empty() ? -1 : NumberOption("--cell", options.cell, 0, GridCells - 1);
 
     const ArchiveLocation location = LocateWholeArchive(options.folder, options.edition);
@@ -78,7 +78,7 @@ int RunSet(const SetOptions& options)
         if (!node)
             continue;
         if (!options.links.empty()) {
-            for (int b = 0; b < 6; ++b)
+            for (int b = 0; b < LinkByteCount; ++b)
                 addChange(set, state, officer, ChangeTarget::Node, nodeNumber, b, links[std::size_t(b)]);
         }
         if (cell >= 0) {
@@ -89,8 +89,9 @@ int RunSet(const SetOptions& options)
                     throw ArchiveError("武将 " + std::to_string(officer) + " 的格子 " + std::to_string(cell) + " 已有节点 "
                                        + std::to_string(k) + "，不能把节点 " + std::to_string(nodeNumber) + " 移过去；存档没有改变。");
             }
-            addChange(set, state, officer, ChangeTarget::Node, nodeNumber, 6, std::uint8_t(cell % GridColumns));
-            addChange(set, state, officer, ChangeTarget::Node, nodeNumber, 7, std::uint8_t(cell / GridColumns));
+            const CellXY at = CellPosition(cell);
+            addChange(set, state, officer, ChangeTarget::Node, nodeNumber, NodeXByte, std::uint8_t(at.X));
+            addChange(set, state, officer, ChangeTarget::Node, nodeNumber, NodeYByte, std::uint8_t(at.Y));
         }
     }
     return ApplyAndSave(session, set, options.dryRun, false, options.dryRun);

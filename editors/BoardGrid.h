@@ -1,36 +1,18 @@
 #pragma once
 
-// The geometry of the skill board: 20 columns by 8 rows of cells, cell n = X + 20 x Y,
-// and the grid lines along the cells' edges. Positions are in twips.
+// Where the board's cells and grid lines lie on the board window, in twips (the grid
+// itself, 20 columns by 8 rows, is archive/BoardGeometry.h's).
 
 #include <array>
 #include <cstdint>
 
-#include "archive/BoardRecords.h"
+#include <QPoint>
+#include <QRect>
+
+#include "archive/BoardGeometry.h"
+#include "platform/Twips.h"
 
 namespace quorlane {
-
-inline constexpr int BoardColumns = 20;
-inline constexpr int BoardRows = 8;
-inline constexpr int BoardCellCount = BoardColumns * BoardRows;  // 160
-
-// The cell number of column X and row Y. X and Y are not range-checked one by one: only
-// the cell number counts, so X = 25, Y = 0 is cell 25.
-constexpr std::int32_t CellIndex(std::int32_t x, std::int32_t y)
-{
-    return x + BoardColumns * y;
-}
-
-struct CellXY {
-    std::int32_t X = 0;
-    std::int32_t Y = 0;
-};
-
-// Column and row of cell n (0..159), the inverse of CellIndex inside the grid.
-constexpr CellXY CellPosition(std::int32_t n)
-{
-    return {n % BoardColumns, n / BoardColumns};
-}
 
 struct TwipsBox {
     int left = 0;
@@ -56,9 +38,9 @@ constexpr TwipsBox CellBox(int n)
 // the rows' top edges (k = 0..8). The elements were numbered in the order they were
 // drawn, not in grid order; these tables give the element of each line.
 inline constexpr int GridLineCount = 30;
-inline constexpr std::array<int, BoardColumns + 1> VerticalLineElement{
+inline constexpr std::array<int, GridColumns + 1> VerticalLineElement{
     3, 4, 11, 12, 14, 15, 16, 17, 18, 20, 19, 22, 23, 24, 25, 26, 27, 29, 28, 21, 13};
-inline constexpr std::array<int, BoardRows + 1> HorizontalLineElement{
+inline constexpr std::array<int, GridRows + 1> HorizontalLineElement{
     6, 5, 0, 1, 2, 8, 9, 10, 7};
 
 struct TwipsLine {
@@ -72,35 +54,36 @@ struct TwipsLine {
 // the grid at both ends.
 constexpr TwipsLine GridLine(int element)
 {
-    for (int k = 0; k <= BoardColumns; ++k) {
+    for (int k = 0; k <= GridColumns; ++k) {
         if (VerticalLineElement[k] == element) {
             const int x = GridLeft + CellPitch * k;
-            return {x, GridTop - 120, x, GridTop + CellPitch * BoardRows + 120};
+            return {x, GridTop - 120, x, GridTop + CellPitch * GridRows + 120};
         }
     }
-    for (int k = 0; k <= BoardRows; ++k) {
+    for (int k = 0; k <= GridRows; ++k) {
         if (HorizontalLineElement[k] == element) {
             const int y = GridTop + CellPitch * k;
-            return {GridLeft - 120, y, GridLeft + CellPitch * BoardColumns + 120, y};
+            return {GridLeft - 120, y, GridLeft + CellPitch * GridColumns + 120, y};
         }
     }
     return {};
 }
 
-// Which slot each cell shows, -1 for an empty cell. Slots are placed in increasing order,
-// so of several slots naming one cell the highest wins. A node whose cell number lies
-// outside the grid is placed nowhere (it stays as it is in the table).
-constexpr std::array<std::int32_t, BoardCellCount> CellSlots(const OfficerBoard& board)
+// Where cell n (0..159) lies on the board window, in pixels.
+inline QRect CellPixels(int n)
 {
-    std::array<std::int32_t, BoardCellCount> drawn{};
-    drawn.fill(-1);
-    for (int s = 0; s < static_cast<int>(board.Nodes.size()); ++s) {
-        const auto& bytes = board.Nodes[s].NodeBytes;
-        const std::int32_t n = CellIndex(bytes[6], bytes[7]);
-        if (n >= 0 && n < BoardCellCount)
-            drawn[n] = s;
-    }
-    return drawn;
+    const TwipsBox box = CellBox(n);
+    return TwipsRect(box.left, box.top, box.width, box.height);
+}
+
+// The cell whose box holds a point of the board window, -1 beside the grid. Neighbouring
+// cells overlap by a pixel; the one made later lies on top.
+inline int CellAt(const QPoint& at)
+{
+    for (int n = GridCells - 1; n >= 0; --n)
+        if (CellPixels(n).contains(at))
+            return n;
+    return -1;
 }
 
 } // namespace quorlane

@@ -12,18 +12,12 @@ namespace {
 
 constexpr int FaultMarkSize = 8;  // pixels along each edge of the top right corner
 
-QRect cellPixels(int cell)
-{
-    const TwipsBox box = CellBox(cell);
-    return TwipsRect(box.left, box.top, box.width, box.height);
-}
-
 void frameCells(QPainter& painter, const std::vector<int>& cells, const QColor& colour)
 {
     painter.setPen(QPen(colour, 2.0));
     painter.setBrush(Qt::NoBrush);
     for (const int cell : cells)
-        painter.drawRect(QRectF(cellPixels(cell)).adjusted(1.0, 1.0, -1.0, -1.0));
+        painter.drawRect(QRectF(CellPixels(cell)).adjusted(1.0, 1.0, -1.0, -1.0));
 }
 
 } // namespace
@@ -49,7 +43,7 @@ void BoardMarks::setNeighbourCells(std::vector<int> required, std::vector<int> u
     QRegion changed;
     for (const std::vector<int>* cells : {&required_, &unlocked_, &required, &unlocked})
         for (const int cell : *cells)
-            changed += cellPixels(cell);
+            changed += CellPixels(cell);
     required_ = std::move(required);
     unlocked_ = std::move(unlocked);
     update(changed);
@@ -62,7 +56,7 @@ void BoardMarks::setDropCell(int cell)
     QRegion changed;
     for (const int n : {dropCell_, cell})
         if (n >= 0)
-            changed += cellPixels(n);
+            changed += CellPixels(n);
     dropCell_ = cell;
     update(changed);
 }
@@ -72,7 +66,7 @@ void BoardMarks::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     for (const int cell : faultCells_) {
-        const QRect r = cellPixels(cell);
+        const QRect r = CellPixels(cell);
         QPainterPath corner;
         corner.moveTo(r.right() + 1, r.top());
         corner.lineTo(r.right() + 1 - FaultMarkSize, r.top());
@@ -85,7 +79,7 @@ void BoardMarks::paintEvent(QPaintEvent*)
     if (dropCell_ >= 0) {
         QPen pen(markcolours::DropAllowed, 2.0, Qt::DashLine);
         painter.setPen(pen);
-        painter.drawRect(QRectF(cellPixels(dropCell_)).adjusted(1.0, 1.0, -1.0, -1.0));
+        painter.drawRect(QRectF(CellPixels(dropCell_)).adjusted(1.0, 1.0, -1.0, -1.0));
     }
 }
 

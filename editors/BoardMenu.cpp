@@ -7,26 +7,9 @@
 #include <QWidget>
 
 #include "editors/BoardGrid.h"
-#include "platform/Twips.h"
 #include "session/qt/UndoSteps.h"
 
 namespace quorlane {
-
-namespace {
-
-// The cell whose box holds the point, -1 beside the grid (where two cells overlap, the
-// later one, which lies on top).
-int cellAt(const QPoint& at)
-{
-    for (int n = BoardCellCount - 1; n >= 0; --n) {
-        const TwipsBox box = CellBox(n);
-        if (TwipsRect(box.left, box.top, box.width, box.height).contains(at))
-            return n;
-    }
-    return -1;
-}
-
-} // namespace
 
 BoardMenu::BoardMenu(QWidget& board, QUndoStack& history) : QObject(&board), board_(board), history_(history)
 {
@@ -44,7 +27,7 @@ QMenu* BoardMenu::build(const QPoint& at, QWidget* parent) const
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("boardMenu"));
     AddUndoActions(*menu, history_);
-    const int cell = cellAt(at);
+    const int cell = CellAt(at);
     for (const Part& part : parts_) {
         menu->addSeparator();
         part(*menu, cell);

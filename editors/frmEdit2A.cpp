@@ -30,8 +30,7 @@ namespace quorlane {
 
 namespace {
 
-constexpr int SlotBox = 8;
-constexpr int LastSlot = 48;
+constexpr int LastSlot = SlotCount - 1;
 
 std::optional<double> boxValue(const QLineEdit* box)
 {
@@ -77,7 +76,9 @@ void frmEdit2A::createControls()
         connect(edit, &QLineEdit::textChanged, this, [this, index] { txtEdit_Change(index); });
         txtEdit[index] = edit;
     }
-    for (int index : {0, 1, 2, 3, 4, 5, SlotBox}) {
+    for (int index = 0; index <= SlotBox; ++index) {
+        if (index == XBox || index == YBox)
+            continue;
         QComboBox* combo = built.get<QComboBox>("cmb", index);
         SetTextColour(*combo->view(), QColor(0, 0, 255));
         connect(combo, &QComboBox::currentIndexChanged, this, [this, index] { cmb_Click(index); });
@@ -94,11 +95,11 @@ void frmEdit2A::createControls()
         if (cmb[box] != nullptr)
             cmb[box]->setAccessibleName(name);
     };
-    for (int k = 0; k < 6; ++k)
-        nameRow(k, QStringLiteral("%1 %2").arg(lblCap[k]->text()).arg(k % 3 + 1));
-    nameRow(SlotBox, lblCap[6]->text());
-    nameRow(6, lblCap[7]->text());
-    nameRow(7, lblCap[8]->text());
+    for (int k = 0; k < LinkBoxCount; ++k)
+        nameRow(k, QStringLiteral("%1 %2").arg(lblCap[k]->text()).arg(k % FirstUnlockByte + 1));
+    nameRow(SlotBox, lblCap[SlotCaption]->text());
+    nameRow(XBox, lblCap[XCaption]->text());
+    nameRow(YBox, lblCap[YCaption]->text());
 
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cmdSet, &QPushButton::clicked, this, [this] { cmdSet_Click(); });
@@ -113,7 +114,9 @@ void frmEdit2A::FillNodeLists()
     entries.reserve(SlotEntryCount);
     for (int j = 0; j < SlotEntryCount; ++j)
         entries.append(QString::fromStdString(NumberedEntry(j, SkillName(skillIds[j]))));
-    for (int k : {0, 1, 2, 3, 4, 5, SlotBox}) {
+    for (int k = 0; k <= SlotBox; ++k) {
+        if (cmb[k] == nullptr)
+            continue;
         const QSignalBlocker blocker(cmb[k]);
         cmb[k]->clear();
         cmb[k]->addItems(entries);
@@ -137,7 +140,7 @@ void frmEdit2A::cmb_Click(int index)
 
 void frmEdit2A::txtEdit_Change(int index)
 {
-    if (index < 6)
+    if (index < LinkBoxCount)
         linkBoxChanged(index);
     else if (index == SlotBox)
         slotBoxChanged();
@@ -179,8 +182,8 @@ void frmEdit2A::slotChosen(int j)
 {
     txtEdit[SlotBox]->setText(QString::number(j));
     const BoardNode& node = board_.Nodes[static_cast<std::size_t>(j)];
-    for (int b = 0; b < 6; ++b)
-        txtEdit[b]->setText(QString::number(node.NodeBytes[b]));
+    for (int k = 0; k < LinkBoxCount; ++k)
+        txtEdit[k]->setText(QString::number(node.link(k)));
 }
 
 void frmEdit2A::txtEdit_GotFocus(int index)
@@ -202,8 +205,8 @@ void frmEdit2A::moveIntoCell(int cell)
 {
     mode_ = NodeEditKind::Move;
     const CellXY at = CellPosition(cell);
-    txtEdit[6]->setText(QString::number(at.X));
-    txtEdit[7]->setText(QString::number(at.Y));
+    xBox()->setText(QString::number(at.X));
+    yBox()->setText(QString::number(at.Y));
     txtEdit[SlotBox]->setEnabled(true);
     cmb[SlotBox]->setEnabled(true);
     txtEdit[SlotBox]->setText(QStringLiteral("0"));

@@ -64,11 +64,28 @@ public:
     void cmdSet_Click();
     void cmdCancel_Click();
 
+    // Which element of the control arrays is which row: txtEdit(k) and cmb(k) for link k
+    // (0..5, the node's link k), the position boxes txtEdit(6) and txtEdit(7) (the node's
+    // X and Y bytes), the slot row txtEdit(8) and cmb(8); the row labels lblCap(0..5) of
+    // the links, then those of the slot, X and Y.
+    static constexpr int LinkBoxCount = LinkByteCount;
+    static constexpr int XBox = NodeXByte;
+    static constexpr int YBox = NodeYByte;
+    static constexpr int SlotBox = 8;
+    static constexpr int SlotCaption = 6;
+    static constexpr int XCaption = 7;
+    static constexpr int YCaption = 8;
+
     // The controls, named as the window's design names them. cmb(6) and cmb(7) do not
     // exist (the position boxes have no list).
-    std::array<QLineEdit*, 9> txtEdit{};
-    std::array<QComboBox*, 9> cmb{};
-    std::array<QLabel*, 9> lblCap{};
+    std::array<QLineEdit*, SlotBox + 1> txtEdit{};
+    std::array<QComboBox*, SlotBox + 1> cmb{};
+    std::array<QLabel*, YCaption + 1> lblCap{};
+
+    QLineEdit* xBox() const { return txtEdit[XBox]; }
+    QLineEdit* yBox() const { return txtEdit[YBox]; }
+    QLineEdit* slotBox() const { return txtEdit[SlotBox]; }
+    QComboBox* slotList() const { return cmb[SlotBox]; }
     std::array<QLabel*, 4> Label1{};
     QFrame* Line1 = nullptr;
     QPushButton* cmdCancel = nullptr;

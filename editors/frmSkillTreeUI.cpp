@@ -1,7 +1,9 @@
 #include "editors/frmSkillTreeUI.h"
 
 #include <algorithm>
+#include <string_view>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -19,10 +21,12 @@
 #include "archive/ErrorText.h"
 #include "editors/BoardMenu.h"
 #include "editors/BoardWindowDesign.h"
-#include "editors/BoardTree.h"
+#include "editors/BoardImageExport.h"
+#include "editors/BoardSettings.h"
+#include "editors/BoardView.h"
 #include "editors/FormKeys.h"
 #include "editors/frmEdit2A.h"
-#include "names/EntryTexts.h"
+#include "names/OfficerNames.h"
 #include "platform/FormBuilder.h"
 #include "platform/FormControls.h"
 #include "platform/MessageBox.h"
@@ -35,18 +39,6 @@
 
 namespace quorlane {
 
-namespace {
-
-// What a screen reader calls a cell: its place on the board, which an empty cell
-// has no caption to tell.
-QString cellPlace(int n)
-{
-    const CellXY at = CellPosition(n);
-    return QStringLiteral("第 %1 行第 %2 列").arg(at.Y + 1).arg(at.X + 1);
-}
-
-} // namespace
-
 frmSkillTreeUI::frmSkillTreeUI(EditSession& session, std::int32_t officer, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
@@ -56,9 +48,8 @@ frmSkillTreeUI::frmSkillTreeUI(EditSession& session, std::int32_t officer, QWidg
     ApplyFormDesign(*this, BoardWindowDesign);
     createControls();
 
-    // The load.
+    // The load; CreateCells is the view's.
     SetWindowIcons(this, "QRN", true);
-    CreateCells();
     ShowSkill();
 
     // Whatever changes what the board shows redraws it.
@@ -79,7 +70,16 @@ frmSkillTreeUI::frmSkillTreeUI(EditSession& session, std::int32_t officer, QWidg
     });
     menu_ = new BoardMenu(*this, *history_);
     AddUndoKeys(*this, *history_);
-    tree_ = new BoardTree(*this, session_.state());
+    createLinksSwitch();
+    export_ = new BoardImageExport(*this, *menu_, [this] { return view_->renderImage(2.0 * devicePixelRatioF()); },
+                                   session_.state());
+    const std::string_view name = OfficerName(lID_);
+    export_->setSuggestion({ArchiveFolderOf(session_.state().DataPath),
+                            QStringLiteral("技能盘-%1.png").arg(QString::fromUtf8(name.data(), qsizetype(name.size())))});
+
+    // What the user does on the board.
+    connect(view_, &BoardView::cellClicked, this, &frmSkillTreeUI::clickCell);
+    connect(view_, &BoardView::slotDropped, this, &frmSkillTreeUI::moveSlotToCell);
 
     // Return presses the button with the focus: only a deliberate choice saves.
     cmdCancel->setFocus();
@@ -104,71 +104,38 @@ void frmSkillTreeUI::createControls()
     for (int e = 0; e < GridLineCount; ++e)
         Line1[e] = built.get<QFrame>("Line1", e);
 
-    QLabel* first = built.get<QLabel>("lbl", 0);
-    first->setAccessibleName(cellPlace(0));
-    first->installEventFilter(this);
-    lbl[0] = first;
-
     cmdSave = built.get<QPushButton>("cmdSave");
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     cmdCancel = built.get<QPushButton>("cmdCancel");
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+
+    view_ = new BoardView(*this, *built.get<QLabel>("lbl", 0), Line1);
+    lbl = view_->cells();
 }
 
-void frmSkillTreeUI::CreateCells()
+void frmSkillTreeUI::createLinksSwitch()
 {
-    const QLabel* model = lbl[0];
-    for (int i = 1; i < BoardCellCount; ++i) {
-        auto* cell = new QLabel(this);
-        cell->setObjectName(ControlArrayName("lbl", i));
-        cell->setAccessibleName(cellPlace(i));
-        cell->setTextFormat(model->textFormat());
-        cell->setAlignment(model->alignment());
-        cell->setWordWrap(model->wordWrap());
-        cell->setFont(model->font());
-        cell->setPalette(model->palette());
-        cell->setAutoFillBackground(model->autoFillBackground());
-        // Each cell is placed from its neighbour: right of the one before it in the first
-        // row, below the one above it in the others.
-        const QRect from = i >= BoardColumns ? lbl[i - BoardColumns]->geometry()
-                                             : lbl[i - 1]->geometry();
-        const QPoint offset = i >= BoardColumns ? QPoint(0, TwipsToPixels(CellPitch))
-                                                : QPoint(TwipsToPixels(CellPitch), 0);
-        cell->setGeometry(QRect(from.topLeft() + offset, model->size()));
-        cell->installEventFilter(this);
-        cell->show();
-        lbl[i] = cell;
-    }
+    chkShowLinks = new QCheckBox(QStringLiteral("显示连线"), this);
+    chkShowLinks->setObjectName(QStringLiteral("chkShowLinks"));
+    chkShowLinks->setGeometry(TwipsRect(GridLeft, 60, 1800, 330));
+    chkShowLinks->setChecked(LoadShowLinks());
+    view_->setLinksShown(chkShowLinks->isChecked());
+    connect(chkShowLinks, &QCheckBox::toggled, this, [this](bool show) {
+        view_->setLinksShown(show);
+        SaveShowLinks(show);
+    });
 }
 
-void frmSkillTreeUI::setCellDrawn(int n, bool drawn)
+const std::array<std::int32_t, GridCells>& frmSkillTreeUI::CellSlot() const
 {
-    // Opaque white for a drawn cell, transparent for an empty one: only the background
-    // fill changes, the palette was set once when the cell was made.
-    lbl[n]->setAutoFillBackground(drawn);
+    return view_->cellSlots();
 }
 
 void frmSkillTreeUI::ShowSkill()
 {
     const ArchiveState& state = session_.state();
-    const OfficerBoard& board = state.BoardRecords[static_cast<std::size_t>(lID_)];
-    const OfficerSkills& skills = state.SkillRecords[static_cast<std::size_t>(lID_)];
-    cellSlot_ = CellSlots(board);
-    for (int n = 0; n < BoardCellCount; ++n) {
-        const std::int32_t s = cellSlot_[n];
-        if (s < 0) {
-            lbl[n]->clear();
-            setCellDrawn(n, false);
-            continue;
-        }
-        // The caption's CR LF is a line break; Qt breaks lines at the LF alone.
-        QString caption = QString::fromStdString(BoardCellCaption(s, skills.Slots[s]));
-        caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        lbl[n]->setText(caption);
-        setCellDrawn(n, true);
-    }
-    if (tree_ != nullptr)
-        tree_->refresh();
+    const auto officer = static_cast<std::size_t>(lID_);
+    view_->showBoard(state.BoardRecords[officer], state.SkillRecords[officer]);
 }
 
 void frmSkillTreeUI::moveSlotToCell(int slot, int cell)
@@ -207,7 +174,7 @@ void frmSkillTreeUI::lbl_Click(int index)
     const ArchiveState& state = session_.state();
     const auto officer = static_cast<std::size_t>(lID_);
     frmEdit2A editor(state.SkillRecords[officer], state.BoardRecords[officer], lID_, *this);
-    const std::int32_t s = cellSlot_[static_cast<std::size_t>(index)];
+    const std::int32_t s = CellSlot()[static_cast<std::size_t>(index)];
     if (s == -1)
         editor.moveIntoCell(index);
     else
@@ -226,25 +193,6 @@ void frmSkillTreeUI::lbl_Click(int index)
     ShowModal(editor, this);
 }
 
-bool frmSkillTreeUI::eventFilter(QObject* watched, QEvent* event)
-{
-    const auto type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
-        return QDialog::eventFilter(watched, event);
-    const auto* cell = qobject_cast<QLabel*>(watched);
-    const auto found = std::find(lbl.begin(), lbl.end(), cell);
-    if (cell == nullptr || found == lbl.end())
-        return QDialog::eventFilter(watched, event);
-
-    // A click is a left press and release on the same cell.
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton)
-        return true;
-    if (type == QEvent::MouseButtonRelease && cell->rect().contains(mouse->position().toPoint()))
-        clickCell(static_cast<int>(found - lbl.begin()));
-    return true;
-}
-
 void frmSkillTreeUI::clickCell(int index)
 {
     // The node editor's modal loop must not start inside the release's handling: the
@@ -256,8 +204,7 @@ void frmSkillTreeUI::clickCell(int index)
     if (cellClickPending_)
         return;
     cellClickPending_ = true;
-    if (tree_ != nullptr)
-        tree_->resetPointer();
+    view_->resetPointer();
     QMetaObject::invokeMethod(
         this,
         [this, index] {

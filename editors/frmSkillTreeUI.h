@@ -8,6 +8,7 @@
 #include "archive/ArchiveState.h"
 #include "editors/BoardGrid.h"
 
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -15,17 +16,18 @@ class QUndoStack;
 
 namespace quorlane {
 
+class BoardImageExport;
 class BoardMenu;
-class BoardTree;
+class BoardView;
 class EditSession;
 class SessionSignals;
 
 // The skill board window: one officer's 49 slots drawn on the 20 x 8 grid, each in the
-// cell its node names. A click on a drawn cell opens the node editor on that slot, a click
-// on an empty cell opens it to move another slot there. Its save writes the board table
-// of all officers back into the data file. It changes the boards only through the
-// session and redraws from its notices; its board edits can be undone (Ctrl+Z, the
-// right-click menu) while it is open.
+// cell its node names (its BoardView). A click on a drawn cell opens the node editor on
+// that slot, a click on an empty cell opens it to move another slot there, a drag moves
+// a slot. Its save writes the board table of all officers back into the data file. It
+// changes the boards only through the session and redraws from its notices; its board
+// edits can be undone (Ctrl+Z, the right-click menu) while it is open.
 class frmSkillTreeUI : public QDialog {
     Q_OBJECT
 
@@ -53,11 +55,13 @@ public:
     // here.
     void moveSlotToCell(int slot, int cell);
 
-    // The links, marks, pointer and picture export of the board (made by the load).
-    BoardTree* tree() const { return tree_; }
+    // The board itself: cells, lines, links, marks, pointer (made by the load).
+    BoardView* view() const { return view_; }
+    // "导出图片…" of the right-click menu.
+    BoardImageExport* imageExport() const { return export_; }
 
     // The slot drawn in each cell, -1 for an empty cell; rebuilt by every ShowSkill.
-    const std::array<std::int32_t, BoardCellCount>& CellSlot() const { return cellSlot_; }
+    const std::array<std::int32_t, GridCells>& CellSlot() const;
 
     // The event handlers, public so that tests can run them as the user would.
     void cmdSave_Click();
@@ -68,31 +72,32 @@ public:
     // release has been handled, with the pointer's state reset first (see the .cpp).
     void clickCell(int index);
 
-    // The controls, named as the window's design names them.
+    // The controls, named as the window's design names them; the cells and the grid
+    // lines are the view's children.
     QPushButton* cmdSave = nullptr;
     QPushButton* cmdCancel = nullptr;
-    std::array<QLabel*, BoardCellCount> lbl{};
+    std::array<QLabel*, GridCells> lbl{};
     std::array<QFrame*, GridLineCount> Line1{};
+    // "显示连线": the links drawn or not, remembered from one opening to the next.
+    QCheckBox* chkShowLinks = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void createControls();
-    void CreateCells();
-    void setCellDrawn(int n, bool drawn);
+    void createLinksSwitch();
 
     std::int32_t lID_;
     EditSession& session_;
     SessionSignals* sessionSignals_ = nullptr;
     QUndoStack* history_ = nullptr;
     BoardMenu* menu_ = nullptr;
-    std::array<std::int32_t, BoardCellCount> cellSlot_{};
+    BoardView* view_ = nullptr;
+    BoardImageExport* export_ = nullptr;
     bool centred_ = false;
     bool cellClickPending_ = false;
-    BoardTree* tree_ = nullptr;
 };
 
 } // namespace quorlane

@@ -66,7 +66,7 @@ int main(int argc, char** argv)
     for (int k = 0; k < fuzz::JournalFuzzOfficers; k += 2)
         state.SkillRecords[std::size_t(k)].Slots[std::size_t(k)] ^= 0x22;
     SaveOfficerSkills(state);
-    state.BoardRecords[1].Nodes[2].NodeBytes[6] ^= 0x01;
+    state.BoardRecords[1].Nodes[2].NodeBytes[NodeXByte] ^= 0x01;
     SaveFile_UI(state);
     const Bytes three = memory.bytes(journal);
     writeSeed(out, "three-saves", 1, three);

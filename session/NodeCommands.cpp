@@ -71,8 +71,8 @@ void MoveNodeCommand::redo()
     if (generation_ != boardGeneration())
         return;
     const BoardNode& node = nodeOf(state(), officer_, slot_);
-    beforeX_ = node.NodeBytes[6];
-    beforeY_ = node.NodeBytes[7];
+    beforeX_ = node.x();
+    beforeY_ = node.y();
     write(x_, y_);
 }
 
@@ -86,8 +86,7 @@ void MoveNodeCommand::undo()
 void MoveNodeCommand::write(std::uint8_t x, std::uint8_t y)
 {
     BoardNode& node = nodeOf(state(), officer_, slot_);
-    node.NodeBytes[6] = x;
-    node.NodeBytes[7] = y;
+    node.setCell(x, y);
     markBoardsModified();
     notify(nodeChange(officer_, slot_));
 }

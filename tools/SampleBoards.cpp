@@ -1,5 +1,7 @@
 #include "tools/SampleBoards.h"
 
+#include "archive/BoardGeometry.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
@@ -9,8 +11,8 @@ namespace quorlane::sample {
 
 namespace {
 
-constexpr int Columns = 20;
-constexpr int Rows = 8;
+constexpr int Columns = GridColumns;
+constexpr int Rows = GridRows;
 constexpr int Cells = Columns * Rows;
 constexpr int LinksPerSide = 3;
 constexpr int TreeCount = 16;
@@ -329,7 +331,7 @@ void plantFault(const Board board, FaultKind kind, SampleRandom& rng)
         int leaf = trySlot(rng, singleParentLeaf);
         if (leaf < 0)
             leaf = pickSlot(rng, [&](int s) { return board.isLeaf(s); });
-        board.at(leaf, 7) = Rows;
+        board.at(leaf, NodeYByte) = Rows;
         break;
     }
     case FaultKind::SharedCell: {
@@ -337,15 +339,15 @@ void plantFault(const Board board, FaultKind kind, SampleRandom& rng)
         const int hidden = pickSlot(rng, [&](int s) { return board.isLeaf(s) && s < SlotCount - 1; });
         const int shown = hidden + 1 + int(rng.below(std::uint32_t(SlotCount - 1 - hidden)));
         board.dropRequirements(hidden);
-        board.at(hidden, 6) = board.at(shown, 6);
-        board.at(hidden, 7) = board.at(shown, 7);
+        board.at(hidden, NodeXByte) = board.at(shown, NodeXByte);
+        board.at(hidden, NodeYByte) = board.at(shown, NodeYByte);
         break;
     }
     case FaultKind::OffGrid: {
         // X + 20 and Y - 1 name the same cell: drawn where it was, by its cell number.
-        const int slot = pickSlot(rng, [&](int s) { return board.at(s, 7) > 0; });
-        board.at(slot, 6) = std::uint8_t(board.at(slot, 6) + Columns);
-        board.at(slot, 7) = std::uint8_t(board.at(slot, 7) - 1);
+        const int slot = pickSlot(rng, [&](int s) { return board.at(s, NodeYByte) > 0; });
+        board.at(slot, NodeXByte) = std::uint8_t(board.at(slot, NodeXByte) + Columns);
+        board.at(slot, NodeYByte) = std::uint8_t(board.at(slot, NodeYByte) - 1);
         break;
     }
     case FaultKind::Unreachable: {
@@ -408,8 +410,8 @@ SampleBoardMaker::Variant numbered(const Tree& tree, SampleRandom& rng)
             board.at(n, b) = r == NoLink ? NoLink : number[r];
             board.at(n, LinksPerSide + b) = u == NoLink ? NoLink : number[u];
         }
-        board.at(n, 6) = tree.x[std::size_t(s)];
-        board.at(n, 7) = tree.y[std::size_t(s)];
+        board.at(n, NodeXByte) = tree.x[std::size_t(s)];
+        board.at(n, NodeYByte) = tree.y[std::size_t(s)];
     }
     return variant;
 }

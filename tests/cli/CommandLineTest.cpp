@@ -66,8 +66,8 @@ protected:
         state.SkillRecords[0].Slots[0] = std::uint8_t(state.SkillRecords[0].Slots[0] ^ 1);
         state.SkillRecords[17].Slots[30] = 64;
         state.SkillRecords[44].Slots[48] = 201;
-        state.BoardRecords[5].Nodes[9].NodeBytes[7] = std::uint8_t(state.BoardRecords[5].Nodes[9].NodeBytes[7] ^ 1);
-        state.BoardRecords[44].Nodes[0].NodeBytes[6] = std::uint8_t(state.BoardRecords[44].Nodes[0].NodeBytes[6] ^ 3);
+        state.BoardRecords[5].Nodes[9].NodeBytes[NodeYByte] = std::uint8_t(state.BoardRecords[5].Nodes[9].NodeBytes[NodeYByte] ^ 1);
+        state.BoardRecords[44].Nodes[0].NodeBytes[NodeXByte] = std::uint8_t(state.BoardRecords[44].Nodes[0].NodeBytes[NodeXByte] ^ 3);
         SaveOfficerSkills(state);
         SaveFile_UI(state);
         return modded;
@@ -263,7 +263,7 @@ TEST_F(CommandLineTest, SetChangesASlotOrANodeForEveryOfficerInTheRange)
     for (bool taken = true; taken; ++freeCell) {
         taken = false;
         for (const BoardNode& node : before.BoardRecords[7].Nodes)
-            taken = taken || node.NodeBytes[6] + 20 * node.NodeBytes[7] == freeCell;
+            taken = taken || node.NodeBytes[NodeXByte] + 20 * node.NodeBytes[NodeYByte] == freeCell;
         if (!taken)
             break;
     }
@@ -277,7 +277,7 @@ TEST_F(CommandLineTest, SetChangesASlotOrANodeForEveryOfficerInTheRange)
     EXPECT_EQ(load(folder), expected);
 
     const BoardNode& other = before.BoardRecords[7].Nodes[5];
-    const std::string takenCell = std::to_string(other.NodeBytes[6] + 20 * other.NodeBytes[7]);
+    const std::string takenCell = std::to_string(other.NodeBytes[NodeXByte] + 20 * other.NodeBytes[NodeYByte]);
     const ToolRun refused = RunTool({"set", folder, "--officers", "7", "--node", "1", "--cell", takenCell});
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.err, "错误：武将 7 的格子 " + takenCell + " 已有节点 5，不能把节点 1 移过去；存档没有改变。\n");
@@ -437,8 +437,8 @@ TEST_F(CommandLineTest, CheckFindsEachFaultOnBoardsBuiltToHaveIt)
         {"unlock-without-requirement", 10, [](OfficerBoard& b, OfficerSkills&) { b.Nodes[10].NodeBytes[4] = 20; }},
         {"self-link", 7, [](OfficerBoard& b, OfficerSkills&) { b.Nodes[7].NodeBytes[1] = 7; }},
         {"stray-link-value", 8, [](OfficerBoard& b, OfficerSkills&) { b.Nodes[8].NodeBytes[2] = 100; }},
-        {"shared-cell", 12, [](OfficerBoard& b, OfficerSkills&) { b.Nodes[12].NodeBytes[6] = 13; }},
-        {"off-grid", 14, [](OfficerBoard& b, OfficerSkills&) { b.Nodes[14].NodeBytes[7] = 8; }},
+        {"shared-cell", 12, [](OfficerBoard& b, OfficerSkills&) { b.Nodes[12].NodeBytes[NodeXByte] = 13; }},
+        {"off-grid", 14, [](OfficerBoard& b, OfficerSkills&) { b.Nodes[14].NodeBytes[NodeYByte] = 8; }},
         {"unreachable", 20, [](OfficerBoard& b, OfficerSkills&) {
              b.Nodes[20].NodeBytes[0] = 21;
              b.Nodes[21].NodeBytes[3] = 20;

@@ -35,8 +35,8 @@ void link(OfficerBoard& board, int s, int linkByte, int value)
 
 void place(OfficerBoard& board, int s, int x, int y)
 {
-    node(board, s).NodeBytes[6] = std::uint8_t(x);
-    node(board, s).NodeBytes[7] = std::uint8_t(y);
+    node(board, s).NodeBytes[NodeXByte] = std::uint8_t(x);
+    node(board, s).NodeBytes[NodeYByte] = std::uint8_t(y);
 }
 
 // r unlocks s and s requires r, in the given link bytes.

@@ -48,7 +48,7 @@ TEST(BoardTableTest, LoadsEveryNodeFromItsPlace)
 TEST(BoardTableTest, BoardArraysAreZeroedWhereAVectorIs)
 {
     OfficerBoard marked;
-    marked.Nodes[48].NodeBytes[7] = 0xA5;
+    marked.Nodes[48].NodeBytes[NodeYByte] = 0xA5;
     BoardArray boards(2);
     boards.resize(5);
     boards.insert(boards.begin() + 1, 2, marked);
@@ -73,7 +73,7 @@ TEST(BoardTableTest, AnEditedNodeByteLandsAtItsOffsetAlone)
     const SampleArchive archive;
     ArchiveState state = openWithBoards(archive);
     Bytes expected = testing::ReadWholeFile(archive.dataPath());
-    std::uint8_t& x = state.BoardRecords[1].Nodes[48].NodeBytes[6];
+    std::uint8_t& x = state.BoardRecords[1].Nodes[48].NodeBytes[NodeXByte];
     x = std::uint8_t(x ^ 0x5A);
     expected[std::size_t(state.BoardTableStart) + 782] = x;
     SaveFile_UI(state);

@@ -130,7 +130,7 @@ TEST_F(JournalImpostorTest, AJournalThatIsNotAFileOfItsOwnIsRefusedAndNothingIsW
     ::alarm(60);
 #endif
     state_.SkillRecords[3].Slots[4] ^= 0x21;
-    state_.BoardRecords[5].Nodes[6].NodeBytes[6] ^= 0x03;
+    state_.BoardRecords[5].Nodes[6].NodeBytes[NodeXByte] ^= 0x03;
     const std::vector<std::pair<const char*, std::function<void()>>> operations = {
         {"skill save", [&] { SaveOfficerSkills(state_); }},
         {"board save", [&] { SaveFile_UI(state_); }},
@@ -520,14 +520,14 @@ TEST(StaleSaveTest, ASaveOverATableAnotherProgramChangedIsRefusedWithNothingWrit
     LocateBoardTable(other);
     LoadBoards(other);
     other.SkillRecords[5].Slots[9] ^= 0x33;
-    other.BoardRecords[5].Nodes[2].NodeBytes[6] ^= 0x01;
+    other.BoardRecords[5].Nodes[2].NodeBytes[NodeXByte] ^= 0x01;
     SaveOfficerSkills(other);
     SaveFile_UI(other);
     const Bytes theirs = testing::ReadWholeFile(archive.dataPath());
     const std::size_t journalBefore = testing::ReadWholeFile(archive.dataPath() + ".journal").size();
 
     editor.SkillRecords[0].Slots[1] ^= 0x44;
-    editor.BoardRecords[0].Nodes[1].NodeBytes[7] ^= 0x01;
+    editor.BoardRecords[0].Nodes[1].NodeBytes[NodeYByte] ^= 0x01;
     const ArchiveState edited = editor;
     for (const auto& [table, save] : {std::pair{"技能表", std::function<void()>([&] { SaveOfficerSkills(editor); })},
                                       std::pair{"技能盘表", std::function<void()>([&] { SaveFile_UI(editor); })}}) {

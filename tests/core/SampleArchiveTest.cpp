@@ -107,7 +107,7 @@ LoadedSample loadSample(const SampleOptions& options)
 
 int chebyshev(const BoardNode& a, const BoardNode& b)
 {
-    return std::max(std::abs(a.NodeBytes[6] - b.NodeBytes[6]), std::abs(a.NodeBytes[7] - b.NodeBytes[7]));
+    return std::max(std::abs(a.NodeBytes[NodeXByte] - b.NodeBytes[NodeXByte]), std::abs(a.NodeBytes[NodeYByte] - b.NodeBytes[NodeYByte]));
 }
 
 // Twice a grid point, so that every centre is a pair of whole numbers.
@@ -182,20 +182,20 @@ TEST(SampleArchiveTest, BoardsAreTreesOfShortMatchedLinksThatDoNotCross)
             std::set<int> cells;
             for (int s = 0; s < SlotCount; ++s) {
                 const BoardNode& node = board.Nodes[std::size_t(s)];
-                ASSERT_LT(node.NodeBytes[6], 20);
-                ASSERT_LT(node.NodeBytes[7], 8);
+                ASSERT_LT(node.NodeBytes[NodeXByte], 20);
+                ASSERT_LT(node.NodeBytes[NodeYByte], 8);
                 cells.insert(NodeCell(node));
                 const SlotNeighbours links = Neighbours(board, s);
                 if (s == 0) {
                     EXPECT_TRUE(links.required.empty());
-                    EXPECT_EQ(node.NodeBytes[7], 7);
+                    EXPECT_EQ(node.NodeBytes[NodeYByte], 7);
                 } else {
                     EXPECT_GE(links.required.size(), 1u);
                     EXPECT_LE(links.required.size(), 2u);
                 }
                 for (const int r : links.required) {
                     EXPECT_EQ(chebyshev(board.Nodes[std::size_t(r)], node), 2) << s << " requires " << r;
-                    EXPECT_GE(board.Nodes[std::size_t(r)].NodeBytes[7], node.NodeBytes[7]) << s << " requires " << r;
+                    EXPECT_GE(board.Nodes[std::size_t(r)].NodeBytes[NodeYByte], node.NodeBytes[NodeYByte]) << s << " requires " << r;
                 }
                 for (int b = 0; b < 6; ++b)
                     EXPECT_TRUE(node.NodeBytes[std::size_t(b)] == NoLink || NamesSlot(node.NodeBytes[std::size_t(b)]));
@@ -209,7 +209,7 @@ TEST(SampleArchiveTest, BoardsAreTreesOfShortMatchedLinksThatDoNotCross)
                 for (int s = 0; s < SlotCount; ++s) {
                     const BoardNode& node = board.Nodes[std::size_t(s)];
                     if (s != lines[a].from && s != lines[a].to) {
-                        EXPECT_FALSE(runsOver(lines[a], node.NodeBytes[6], node.NodeBytes[7]))
+                        EXPECT_FALSE(runsOver(lines[a], node.NodeBytes[NodeXByte], node.NodeBytes[NodeYByte]))
                             << lines[a].from << "->" << lines[a].to << " over " << s;
                     }
                 }
@@ -262,7 +262,7 @@ TEST(SampleArchiveTest, OnlyThePlantedFaultsAreFound)
     const LoadedSample loaded = loadSample({Edition::Japanese, 41, 7});
     const std::vector<BoardFault> offGrid = FindBoardFaults(loaded.boards[9]);
     ASSERT_EQ(offGrid.size(), 1u);
-    EXPECT_GE(loaded.boards[9].Nodes[std::size_t(offGrid[0].slot)].NodeBytes[6], 20);
+    EXPECT_GE(loaded.boards[9].Nodes[std::size_t(offGrid[0].slot)].NodeBytes[NodeXByte], 20);
     EXPECT_EQ(DrawnCells(loaded.boards[9])[std::size_t(offGrid[0].slot)], offGrid[0].value);
 }
 

@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "editors/BoardGrid.h"
-#include "editors/BoardTree.h"
+#include "editors/BoardView.h"
 #include "editors/frmEdit2A.h"
 #include "editors/frmSkillTreeUI.h"
 #include "names/EntryTexts.h"
@@ -286,9 +286,9 @@ void BoardNodeEditorTest::editModeShowsAndStoresTheNode()
         offCentre = editor.frameGeometry().center() - bench.board.frameGeometry().center();
         shown = linkRows(editor);
         caption = editor.windowTitle();
-        others << editor.txtEdit[6]->text() << editor.txtEdit[7]->text() << editor.txtEdit[8]->text()
-               << QString::number(editor.cmb[8]->currentIndex());
-        slotRowEnabled = editor.txtEdit[8]->isEnabled() || editor.cmb[8]->isEnabled();
+        others << editor.xBox()->text() << editor.yBox()->text() << editor.slotBox()->text()
+               << QString::number(editor.slotList()->currentIndex());
+        slotRowEnabled = editor.slotBox()->isEnabled() || editor.slotList()->isEnabled();
         QCOMPARE(editor.lID(), 0);
         QTest::mouseClick(editor.cmdSet, Qt::LeftButton);
     }));
@@ -317,7 +317,7 @@ void BoardNodeEditorTest::overlappingCellOpensTheHigherSlot()
     QVERIFY(bench.openCell(OddCell, [&](frmEdit2A& editor) {
         caption = editor.windowTitle();
         shown = linkRows(editor);
-        QCOMPARE(editor.txtEdit[8]->text(), QStringLiteral("20"));
+        QCOMPARE(editor.slotBox()->text(), QStringLiteral("20"));
     }));
     QCOMPARE(caption, QStringLiteral("编辑技能 - 20"));
     QCOMPARE(shown.boxes, storedLinks(bench.sample.node(0, 20)).boxes);
@@ -462,10 +462,10 @@ void BoardNodeEditorTest::moveModeOpensOnAnEmptyCell()
     QStringList seen;
     Shown shown;
     QVERIFY(bench.openCell(cell, [&](frmEdit2A& editor) {
-        seen << editor.windowTitle() << editor.txtEdit[6]->text() << editor.txtEdit[7]->text()
-             << editor.txtEdit[8]->text() << QString::number(editor.cmb[8]->currentIndex());
-        QVERIFY(editor.txtEdit[8]->isEnabled() && editor.cmb[8]->isEnabled());
-        QVERIFY(!editor.txtEdit[6]->isEnabled() && !editor.txtEdit[7]->isEnabled());
+        seen << editor.windowTitle() << editor.xBox()->text() << editor.yBox()->text()
+             << editor.slotBox()->text() << QString::number(editor.slotList()->currentIndex());
+        QVERIFY(editor.slotBox()->isEnabled() && editor.slotList()->isEnabled());
+        QVERIFY(!editor.xBox()->isEnabled() && !editor.yBox()->isEnabled());
         shown = linkRows(editor);
     }));
     QCOMPARE(seen, QStringList({"移动其它技能到这里", x, y, "0", "0"}));
@@ -500,10 +500,10 @@ void BoardNodeEditorTest::slotBoxTexts()
     Shown shown;
     QVERIFY(bench.openCell(0, [&](frmEdit2A& editor) {
         // Start away from the slot, so that every row changes the selection.
-        editor.cmb[8]->setCurrentIndex(slot == 0 ? 1 : 0);
-        replaceText(editor.txtEdit[8], text);
-        box = editor.txtEdit[8]->text();
-        entry = editor.cmb[8]->currentIndex();
+        editor.slotList()->setCurrentIndex(slot == 0 ? 1 : 0);
+        replaceText(editor.slotBox(), text);
+        box = editor.slotBox()->text();
+        entry = editor.slotList()->currentIndex();
         shown = linkRows(editor);
     }));
     QCOMPARE(box, QString::number(slot));
@@ -522,9 +522,9 @@ void BoardNodeEditorTest::choosingAnotherSlotDiscardsEditedLinks()
     QVERIFY(bench.openCell(0, [&](frmEdit2A& editor) {
         replaceText(editor.txtEdit[0], QStringLiteral("30"));
         editor.cmb[4]->setCurrentIndex(11);
-        editor.cmb[8]->setCurrentIndex(OddSlot);
+        editor.slotList()->setCurrentIndex(OddSlot);
         afterSix = linkRows(editor);
-        replaceText(editor.txtEdit[8], QStringLiteral("0"));
+        replaceText(editor.slotBox(), QStringLiteral("0"));
         afterZero = linkRows(editor);
     }));
     QCOMPARE(afterSix.boxes, QStringList({"3", "255", "255", "7", "48", "255"}));
@@ -538,7 +538,7 @@ void BoardNodeEditorTest::appliedMoveEmptiesTheOldCell()
     EditorBench bench;
     const OfficerBoard before = bench.sample.board(0);
     QVERIFY(bench.openCell(0, [&](frmEdit2A& editor) {
-        editor.cmb[8]->setCurrentIndex(OddSlot);
+        editor.slotList()->setCurrentIndex(OddSlot);
         replaceText(editor.txtEdit[4], QStringLiteral("9"));
         QTest::mouseClick(editor.cmdSet, Qt::LeftButton);
     }));
@@ -563,12 +563,12 @@ void BoardNodeEditorTest::nodeOffTheGridCanBeMovedIn()
     QVERIFY(std::find(bench.board.CellSlot().begin(), bench.board.CellSlot().end(), 7)
             == bench.board.CellSlot().end());
     QVERIFY(bench.openCell(159, [&](frmEdit2A& editor) {
-        replaceText(editor.txtEdit[8], QStringLiteral("7"));
+        replaceText(editor.slotBox(), QStringLiteral("7"));
         QTest::mouseClick(editor.cmdSet, Qt::LeftButton);
     }));
     QCOMPARE(bench.board.CellSlot()[159], 7);
-    QCOMPARE(int(bench.sample.node(0, 7).NodeBytes[6]), 19);
-    QCOMPARE(int(bench.sample.node(0, 7).NodeBytes[7]), 7);
+    QCOMPARE(int(bench.sample.node(0, 7).NodeBytes[NodeXByte]), 19);
+    QCOMPARE(int(bench.sample.node(0, 7).NodeBytes[NodeYByte]), 7);
 }
 
 void BoardNodeEditorTest::cancelStoresNothing_data()
@@ -596,8 +596,8 @@ void BoardNodeEditorTest::cancelStoresNothing()
 
     bool closed = false;
     QVERIFY(bench.openCell(cell, [&](frmEdit2A& editor) {
-        if (editor.txtEdit[8]->isEnabled())
-            replaceText(editor.txtEdit[8], QStringLiteral("12"));
+        if (editor.slotBox()->isEnabled())
+            replaceText(editor.slotBox(), QStringLiteral("12"));
         replaceText(editor.txtEdit[0], QStringLiteral("20"));
         editor.cmb[5]->setCurrentIndex(0);
         if (closeBox)
@@ -676,7 +676,7 @@ void BoardNodeEditorTest::boardTakesClicksAfterTheEditorCloses()
             },
             [&](frmEdit2A& editor) {
                 handledBeforeOpening = releaseHandled;
-                hoveredAtOpening = bench.board.tree()->hoveredCell();
+                hoveredAtOpening = bench.board.view()->hoveredCell();
                 grabberAtOpening = QWidget::mouseGrabber();
                 // The board's cells, buttons and overlays stay parts of its one window: as
                 // native windows of their own (on Windows) the overlays took the clicks.

@@ -2,9 +2,11 @@
 // off with "显示连线" (remembered), the pointed cell's tooltip, accessible texts and
 // emphasis, the fault marks, a drag that moves a slot (one undo step), and the picture
 // it exports from the board's right-click menu.
+#include <algorithm>
 #include <functional>
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -12,6 +14,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUndoStack>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "archive/BoardLinks.h"
@@ -20,11 +23,13 @@
 #include "editors/BoardLinksPainter.h"
 #include "editors/BoardMarks.h"
 #include "editors/BoardSettings.h"
-#include "editors/BoardTree.h"
+#include "editors/BoardView.h"
+#include "editors/BoardWindowDesign.h"
 #include "editors/frmEdit2A.h"
 #include "editors/frmSkillTreeUI.h"
 #include "names/OfficerNames.h"
 #include "names/SkillNames.h"
+#include "platform/FormBuilder.h"
 #include "platform/Twips.h"
 #include "support/MessageRecorder.h"
 #include "support/RightClickMenu.h"
@@ -81,8 +86,8 @@ QRect across(QPoint at, bool horizontal, int reach = 2)
 
 void place(OfficerBoard& board, int slot, int cell)
 {
-    board.Nodes[std::size_t(slot)].NodeBytes[6] = std::uint8_t(cell % 20);
-    board.Nodes[std::size_t(slot)].NodeBytes[7] = std::uint8_t(cell / 20);
+    board.Nodes[std::size_t(slot)].NodeBytes[NodeXByte] = std::uint8_t(cell % 20);
+    board.Nodes[std::size_t(slot)].NodeBytes[NodeYByte] = std::uint8_t(cell / 20);
 }
 
 // Officer 0's board without links, slot s in cell 60 + s (rows 3..5), then:
@@ -132,7 +137,7 @@ int cellOf(const frmSkillTreeUI& board, int slot)
 // The last empty cell of the board.
 int lastEmptyCell(const frmSkillTreeUI& board)
 {
-    for (int n = BoardCellCount - 1; n >= 0; --n)
+    for (int n = GridCells - 1; n >= 0; --n)
         if (board.CellSlot()[std::size_t(n)] == -1)
             return n;
     return -1;
@@ -177,6 +182,7 @@ private slots:
     void dropsThatMoveNothing_data();
     void dropsThatMoveNothing();
     void aClickStillOpensTheNodeEditor();
+    void theViewTellsClicksAndDropsAlone();
     void exportsThePictureAtTwiceTheResolution();
     void aFailedExportIsReported();
     void noPictureIsWrittenOverTheArchive();
@@ -244,19 +250,19 @@ void BoardTreeTest::theCheckBoxIsRemembered()
     SampleBoards sample;
     {
         frmSkillTreeUI board(sample.session, 0);
-        board.tree()->chkShowLinks->setChecked(false);
+        board.chkShowLinks->setChecked(false);
     }
     QCOMPARE(QSettings(settingsDir_.filePath("settings.ini"), QSettings::IniFormat).value("board/showLinks"),
              QVariant(false));
     {
         frmSkillTreeUI board(sample.session, 1);
-        QVERIFY(!board.tree()->chkShowLinks->isChecked());
-        QVERIFY(!board.tree()->links()->isVisibleTo(&board));
-        board.tree()->chkShowLinks->setChecked(true);
+        QVERIFY(!board.chkShowLinks->isChecked());
+        QVERIFY(!board.view()->links()->isVisibleTo(&board));
+        board.chkShowLinks->setChecked(true);
     }
     frmSkillTreeUI board(sample.session, 0);
-    QVERIFY(board.tree()->chkShowLinks->isChecked());
-    QVERIFY(board.tree()->links()->isVisibleTo(&board));
+    QVERIFY(board.chkShowLinks->isChecked());
+    QVERIFY(board.view()->links()->isVisibleTo(&board));
 }
 
 void BoardTreeTest::aPointedCellTellsItsLinks()
@@ -300,9 +306,9 @@ void BoardTreeTest::aPointedCellLightsItsLinksAndNeighbours()
     // The pointer moves over cell 8 (slot 3), then onto cell 4 (slot 20). On Windows the
     // system tells the window of a moved pointer by a message of its own, a moment later.
     QTest::mouseMove(board.lbl[8], QPoint(10, 10));
-    QTRY_COMPARE(board.tree()->hoveredCell(), 8);
+    QTRY_COMPARE(board.view()->hoveredCell(), 8);
     QTest::mouseMove(board.lbl[4], QPoint(10, 10));
-    QTRY_COMPARE(board.tree()->hoveredCell(), 4);
+    QTRY_COMPARE(board.view()->hoveredCell(), 4);
     image = board.grab().toImage();
     QVERIFY(drawnIn(image, across(between20And3, true, 0), linkcolours::AgreeingStrong));
     QVERIFY(near(image.pixelColor(frameOf(8)), markcolours::Required));    // slot 3
@@ -312,7 +318,7 @@ void BoardTreeTest::aPointedCellLightsItsLinksAndNeighbours()
     QVERIFY(!near(image.pixelColor(frameOf(110)), markcolours::Unlocked));
 
     QTest::mouseMove(&board, QPoint(2, 2));  // off the grid
-    QTRY_COMPARE(board.tree()->hoveredCell(), -1);
+    QTRY_COMPARE(board.view()->hoveredCell(), -1);
     image = board.grab().toImage();
     QVERIFY(!drawnIn(image, across(between20And3, true, 0), linkcolours::AgreeingStrong));
     QVERIFY(!near(image.pixelColor(frameOf(8)), markcolours::Required));
@@ -337,7 +343,7 @@ void BoardTreeTest::faultsAreMarkedAndExplained()
     QCOMPARE(board.lbl[110]->accessibleDescription(), board.lbl[110]->toolTip());
 
     const std::vector<int> expected{90, 91, 110};
-    QCOMPARE(board.tree()->marks()->faultCells(), expected);
+    QCOMPARE(board.view()->marks()->faultCells(), expected);
     const QImage image = board.grab().toImage();
     const auto topRight = [&](int cell) {
         const QRect r = board.lbl[cell]->geometry();
@@ -375,8 +381,8 @@ void BoardTreeTest::dragMovesOnlyXAndY()
     QCOMPARE(board.CellSlot()[std::size_t(from)], -1);
     QVERIFY(board.lbl[from]->text().isEmpty());
     OfficerBoard expected = boardBefore;
-    expected.Nodes[9].NodeBytes[6] = std::uint8_t(to % 20);
-    expected.Nodes[9].NodeBytes[7] = std::uint8_t(to / 20);
+    expected.Nodes[9].NodeBytes[NodeXByte] = std::uint8_t(to % 20);
+    expected.Nodes[9].NodeBytes[NodeYByte] = std::uint8_t(to / 20);
     QVERIFY(sample.board(0) == expected);
     QCOMPARE(messages.messages().size(), std::size_t(1));  // the first save, no editor, no box
 
@@ -388,6 +394,63 @@ void BoardTreeTest::dragMovesOnlyXAndY()
     expectedFile[sample.nodeOffset(0, 9) + 7] = char(to / 20);
     QVERIFY(after == expectedFile);
     QCOMPARE(after.mid(sample.nodeOffset(0, 9), 6), QByteArray("\x03\x64\xff\x31\xfe\x07", 6));
+}
+
+// The view on a bare window, without a session or a history: it draws what it is given,
+// and a click or a drop is only a signal.
+void BoardTreeTest::theViewTellsClicksAndDropsAlone()
+{
+    SampleBoards sample;
+    layOutTree(sample);
+    QWidget window;
+    window.resize(TwipsSize(BoardWindowDesign.clientWidth, BoardWindowDesign.clientHeight));
+    const BuiltControls built = BuildControls(window, BoardWindowControls);
+    std::array<QFrame*, GridLineCount> lines{};
+    for (int e = 0; e < GridLineCount; ++e)
+        lines[std::size_t(e)] = built.get<QFrame>("Line1", e);
+    BoardView view(window, *built.get<QLabel>("lbl", 0), lines);
+    view.showBoard(sample.board(0), sample.skills(0));
+    const OfficerBoard before = sample.board(0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(view.cellSlots(), CellSlots(sample.board(0)));
+    QCOMPARE(view.cells()[150]->objectName(), QStringLiteral("lbl(150)"));
+    QCOMPARE(view.cells()[150]->geometry(), CellPixels(150));
+
+    QSignalSpy clicked(&view, &BoardView::cellClicked);
+    QSignalSpy dropped(&view, &BoardView::slotDropped);
+    const auto dragOn = [&](int from, int to) {
+        QLabel* pressed = view.cells()[std::size_t(from)];
+        const QPoint target = CellPixels(to).center() - pressed->pos();
+        QTest::mousePress(pressed, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseMove(pressed, QPoint(40, 30));
+        QTest::mouseMove(pressed, target);
+        QTest::mouseRelease(pressed, Qt::LeftButton, {}, target);
+    };
+    const int empty = int(std::find(view.cellSlots().rbegin(), view.cellSlots().rend(), -1).base()
+                          - view.cellSlots().begin()) - 1;
+    QVERIFY(empty >= 0 && view.cellSlots()[std::size_t(empty)] == -1);
+
+    QTest::mouseClick(view.cells()[std::size_t(empty)], Qt::LeftButton);  // an empty cell is clicked too
+    QTest::mouseClick(view.cells()[150], Qt::RightButton);               // not a click
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.takeFirst().at(0).toInt(), empty);
+
+    dragOn(150, empty);
+    QCOMPARE(clicked.count(), 0);
+    QCOMPARE(dropped.count(), 1);
+    const QList<QVariant> drop = dropped.takeFirst();
+    QCOMPARE(drop.at(0).toInt(), 9);
+    QCOMPARE(drop.at(1).toInt(), empty);
+    QVERIFY(sample.board(0) == before);  // nothing but the signal: the view changes no record
+    QCOMPARE(view.cellSlots()[150], 9);
+
+    const int drawn = int(std::find_if(view.cellSlots().begin(), view.cellSlots().end(),
+                                       [](std::int32_t s) { return s >= 0 && s != 9; })
+                          - view.cellSlots().begin());
+    dragOn(150, drawn);  // onto a drawn cell: nothing
+    QCOMPARE(dropped.count(), 0);
+    QCOMPARE(clicked.count(), 0);
 }
 
 void BoardTreeTest::aDragIsOneUndoStep()
@@ -546,7 +609,7 @@ void BoardTreeTest::exportsThePictureAtTwiceTheResolution()
     const QString path = out.filePath("board.png");
     QWidget* owner = nullptr;
     FileSuggestion offered;
-    board.tree()->imageExport()->setPathChooser([&](QWidget* asking, const FileSuggestion& suggestion) {
+    board.imageExport()->setPathChooser([&](QWidget* asking, const FileSuggestion& suggestion) {
         owner = asking;
         offered = suggestion;
         return path;
@@ -577,7 +640,7 @@ void BoardTreeTest::aFailedExportIsReported()
     board.show();
     QTemporaryDir out;
     const QString path = out.filePath("no such folder/board.png");
-    board.tree()->imageExport()->setPathChooser([&](QWidget*, const FileSuggestion&) { return path; });
+    board.imageExport()->setPathChooser([&](QWidget*, const FileSuggestion&) { return path; });
     MessageRecorder messages;
     RightClickMenu(&board, {5, 5}, QStringLiteral("导出图片…"));
     QCOMPARE(messages.messages().size(), std::size_t(1));
@@ -586,7 +649,7 @@ void BoardTreeTest::aFailedExportIsReported()
     QVERIFY(messages.messages()[0].text.contains(QDir::toNativeSeparators(path)));
     QVERIFY(!QFile::exists(path));
 
-    board.tree()->imageExport()->setPathChooser([](QWidget*, const FileSuggestion&) { return QString(); });  // cancelled
+    board.imageExport()->setPathChooser([](QWidget*, const FileSuggestion&) { return QString(); });  // cancelled
     RightClickMenu(&board, {5, 5}, QStringLiteral("导出图片…"));
     QCOMPARE(messages.messages().size(), std::size_t(1));
 }
@@ -601,7 +664,7 @@ void BoardTreeTest::noPictureIsWrittenOverTheArchive()
     const QString folder = QFileInfo(dataPath).path();
     const QString journal = dataPath + QStringLiteral(".journal");
     for (const auto& [path, archiveFile] : {std::pair{dataPath, dataPath}, std::pair{folder + QStringLiteral("/./LINKDATA.BIN.journal"), journal}}) {
-        board.tree()->imageExport()->setPathChooser([&](QWidget*, const quorlane::FileSuggestion&) { return path; });
+        board.imageExport()->setPathChooser([&](QWidget*, const quorlane::FileSuggestion&) { return path; });
         MessageRecorder messages;
         RightClickMenu(&board, {5, 5}, QStringLiteral("导出图片…"));
         QCOMPARE(messages.messages().size(), std::size_t(1));

@@ -186,7 +186,7 @@ void ChangeSetActionsTest::exportChangesFromAnUntouchedArchiveHoldsSlotsAndNodes
     sample::WriteSampleArchive(untouched.path().toStdString(), {Edition::Japanese, 30, 1});
     // The mod: one node of the board table on the disk, one slot in memory.
     ArchiveState modded = LoadArchive({Edition::Japanese, layout.dataPath, layout.indexPath}, true);
-    modded.BoardRecords[3].Nodes[4].NodeBytes[7] ^= 1;
+    modded.BoardRecords[3].Nodes[4].NodeBytes[NodeYByte] ^= 1;
     SaveFile_UI(modded);
 
     MessageRecorder messages;
@@ -223,7 +223,7 @@ void ChangeSetActionsTest::applyListsEveryChangeAndAppliesOnlyWhenAsked()
 
     ChangeList set;
     set.changes = {{5, ChangeTarget::Slot, 3, 0, onDisk.SkillRecords[5].Slots[3], 65, 0},
-                   {6, ChangeTarget::Node, 2, 6, onDisk.BoardRecords[6].Nodes[2].NodeBytes[6], 19, 0}};
+                   {6, ChangeTarget::Node, 2, 6, onDisk.BoardRecords[6].Nodes[2].NodeBytes[NodeXByte], 19, 0}};
     const std::string changes = folder.path("changes.json");
     WriteTextFile(changes, [&](TextOutput& out) { WriteChangeSetJson(out, set); });
     PathAnswers answers({{PathPurpose::OpenChangeSet, q(changes)}});
@@ -321,7 +321,7 @@ void ChangeSetActionsTest::anAppliedChangeSetIsOneUndoStep()
         before << window.officerList()->index(officer, OfficerListModel::slotColumn(slot)).data().toString();
     }
     const std::uint8_t x = LoadArchive({Edition::Japanese, layout.dataPath, layout.indexPath}, true)
-                               .BoardRecords[4].Nodes[9].NodeBytes[6];
+                               .BoardRecords[4].Nodes[9].NodeBytes[NodeXByte];
     set.changes.push_back({4, ChangeTarget::Node, 9, 6, x, std::uint8_t(x == 19 ? 0 : 19), 0});
     const std::string changes = folder.path("changes.json");
     WriteTextFile(changes, [&](TextOutput& out) { WriteChangeSetJson(out, set); });
@@ -369,7 +369,7 @@ void ChangeSetActionsTest::aFailedBoardWriteAppliesNothing()
     const QString cellBefore = window.officerList()->index(5, OfficerListModel::slotColumn(3)).data().toString();
     const ArchiveState onDisk = LoadArchive({Edition::Japanese, layout.dataPath, layout.indexPath}, true);
     const std::uint8_t slotBefore = onDisk.SkillRecords[5].Slots[3];
-    const std::uint8_t x = onDisk.BoardRecords[6].Nodes[2].NodeBytes[6];
+    const std::uint8_t x = onDisk.BoardRecords[6].Nodes[2].NodeBytes[NodeXByte];
 
     ChangeList set;
     set.changes = {{5, ChangeTarget::Slot, 3, 0, slotBefore, std::uint8_t(slotBefore == 65 ? 0 : 65), 0},
@@ -392,7 +392,7 @@ void ChangeSetActionsTest::aFailedBoardWriteAppliesNothing()
     QCOMPARE(messages.messages().front().title, QStringLiteral("应用更改集"));
     QVERIFY(testing::ReadWholeFile(layout.dataPath) == dataBefore);
     QCOMPARE(state.SkillRecords[5].Slots[3], slotBefore);
-    QCOMPARE(state.BoardRecords[6].Nodes[2].NodeBytes[6], x);
+    QCOMPARE(state.BoardRecords[6].Nodes[2].NodeBytes[NodeXByte], x);
     QCOMPARE(window.officerList()->index(5, OfficerListModel::slotColumn(3)).data().toString(), cellBefore);
     QVERIFY(!window.skillHistory().canUndo());
 }

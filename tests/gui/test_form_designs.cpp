@@ -293,7 +293,10 @@ void verifyBuiltFrom(QWidget& window, const Window& design)
     for (const ControlDesign& control : design.controls) {
         const QString name = ControlObjectName(control.name, control.index);
         QWidget* widget = window.findChild<QWidget*>(name);
-        QVERIFY2(widget != nullptr && widget->parentWidget() == &window, qPrintable(name));
+        // On the window, directly or inside a part of it (the board's cells and lines are
+        // its view's); its place is checked in the window's coordinates.
+        QVERIFY2(widget != nullptr && widget->window() == &window, qPrintable(name));
+        const QRect onWindow(widget->mapTo(&window, QPoint(0, 0)), widget->size());
         const QString text = QString::fromUtf8(control.text);
         switch (control.kind) {
         case ControlKind::Label:
@@ -322,9 +325,9 @@ void verifyBuiltFrom(QWidget& window, const Window& design)
         }
         const TwipsPlace& at = control.place;
         if (control.kind == ControlKind::Line || control.autoSize)
-            QCOMPARE(widget->pos().x(), TwipsToPixels(at.left));
+            QCOMPARE(onWindow.x(), TwipsToPixels(at.left));
         else
-            QCOMPARE(widget->geometry(), TwipsRect(at.left, at.top, at.width, at.height));
+            QCOMPARE(onWindow, TwipsRect(at.left, at.top, at.width, at.height));
     }
 }
 

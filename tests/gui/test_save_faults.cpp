@@ -125,7 +125,7 @@ void SaveFaultsTest::boardWindowSaveFailsClearly()
     test::SampleBoards sample(5, 23);
     frmSkillTreeUI board(sample.session, 2);
     sample.setNodeByte(2, 7, 3, 11);
-    sample.setNodeByte(4, 48, 6, std::uint8_t(sample.node(4, 48).NodeBytes[6] ^ 1));
+    sample.setNodeByte(4, 48, 6, std::uint8_t(sample.node(4, 48).NodeBytes[NodeXByte] ^ 1));
 
     SaveAgainstEveryFault(board.cmdSave, sample.state, QStringLiteral("保存技能盘界面完毕！"));
 }

@@ -223,7 +223,7 @@ void SkillBoardWindowTest::sampleBoardShowsFortyNineBoxes()
     frmSkillTreeUI board(sample.session, 1);
 
     int drawn = 0;
-    for (int n = 0; n < BoardCellCount; ++n) {
+    for (int n = 0; n < GridCells; ++n) {
         const std::int32_t s = board.CellSlot()[n];
         const QLabel* cell = board.lbl[n];
         if (s < 0) {
@@ -251,7 +251,7 @@ void SkillBoardWindowTest::showSkillDrawsByCellNumber()
     const OfficerBoard before = sample.board(2);
 
     frmSkillTreeUI board(sample.session, 2);
-    std::array<std::int32_t, BoardCellCount> expected{};
+    std::array<std::int32_t, GridCells> expected{};
     expected.fill(-1);
     for (int s = 0; s < 48; ++s)
         expected[std::size_t(100 + s)] = s;
@@ -499,7 +499,7 @@ void SkillBoardWindowTest::moveAndRewireChangeExactlyThoseNodes()
         [&] { main.window.cmdEditSkillTreeUI_Click(); },
         [&](frmSkillTreeUI& board) {
             // Rewire slot 5: its second requirement becomes slot 12, its last unlock none.
-            const int cell5 = CellIndex(sample.node(1, 5).NodeBytes[6], sample.node(1, 5).NodeBytes[7]);
+            const int cell5 = CellIndex(sample.node(1, 5).NodeBytes[NodeXByte], sample.node(1, 5).NodeBytes[NodeYByte]);
             QVERIFY(WithNextModal<frmEdit2A>(
                 [&] { QTest::mouseClick(board.lbl[cell5], Qt::LeftButton); },
                 [](frmEdit2A& editor) {
@@ -508,13 +508,13 @@ void SkillBoardWindowTest::moveAndRewireChangeExactlyThoseNodes()
                     QTest::mouseClick(editor.cmdSet, Qt::LeftButton);
                 }));
             // Move slot 9 into the last empty cell.
-            for (int n = BoardCellCount - 1; n >= 0 && emptyCell < 0; --n)
+            for (int n = GridCells - 1; n >= 0 && emptyCell < 0; --n)
                 if (board.CellSlot()[std::size_t(n)] == -1)
                     emptyCell = n;
             QVERIFY(WithNextModal<frmEdit2A>(
                 [&] { QTest::mouseClick(board.lbl[emptyCell], Qt::LeftButton); },
                 [](frmEdit2A& editor) {
-                    editor.cmb[8]->setCurrentIndex(9);
+                    editor.slotList()->setCurrentIndex(9);
                     QTest::mouseClick(editor.cmdSet, Qt::LeftButton);
                 }));
             QTest::mouseClick(board.cmdSave, Qt::LeftButton);
@@ -544,7 +544,7 @@ void SkillBoardWindowTest::moveAndRewireChangeExactlyThoseNodes()
     movedBytes[6] = char(CellPosition(emptyCell).X);
     movedBytes[7] = char(CellPosition(emptyCell).Y);
     QCOMPARE(saved.mid(node9, 8), movedBytes);
-    QVERIFY(moved.NodeBytes[6] != movedBytes[6] || moved.NodeBytes[7] != movedBytes[7]);
+    QVERIFY(moved.NodeBytes[NodeXByte] != movedBytes[6] || moved.NodeBytes[NodeYByte] != movedBytes[7]);
 }
 
 QTEST_MAIN(SkillBoardWindowTest)

@@ -137,7 +137,7 @@ std::uint8_t otherId(std::uint8_t id)
 
 int cellOf(const frmSkillTreeUI& board, int slot)
 {
-    for (int n = 0; n < BoardCellCount; ++n)
+    for (int n = 0; n < GridCells; ++n)
         if (board.CellSlot()[std::size_t(n)] == slot)
             return n;
     return -1;
@@ -145,7 +145,7 @@ int cellOf(const frmSkillTreeUI& board, int slot)
 
 int emptyCell(const frmSkillTreeUI& board)
 {
-    for (int n = 0; n < BoardCellCount; ++n)
+    for (int n = 0; n < GridCells; ++n)
         if (board.CellSlot()[std::size_t(n)] == -1)
             return n;
     return -1;
@@ -281,7 +281,7 @@ void UndoRedoTest::moveByKeysAndByTheBoardMenu()
         QVERIFY(from >= 0 && to >= 0);
         QVERIFY(WithNextModal<frmEdit2A>([&] { QTest::mouseClick(board.lbl[to], Qt::LeftButton); },
                                          [&](frmEdit2A& editor) {
-                                             editor.txtEdit[8]->setText(QStringLiteral("3"));
+                                             editor.slotBox()->setText(QStringLiteral("3"));
                                              QTest::mouseClick(editor.cmdSet, Qt::LeftButton);
                                          }));
         QVERIFY(activate(board));

@@ -278,7 +278,7 @@ void UnsavedEditsTest::theBoardWindowsUnsavedNodesAreKeptAtItsCloseOnly()
     });
     opened.window.cmdEditSkillTreeUI_Click();
     QVERIFY(edit.answered());
-    QVERIFY(cell >= 0 && cell < BoardCellCount);
+    QVERIFY(cell >= 0 && cell < GridCells);
 
     std::vector<KeptSet> kept = KeptSetsOf(layout.dataPath);
     QCOMPARE(kept.size(), std::size_t{1});

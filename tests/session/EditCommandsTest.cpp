@@ -192,8 +192,8 @@ TEST(MoveNode, ChangesXAndYAlone)
     auto command = session.moveNode(1, 12, 19, 6);
     command->redo();
     BoardNode expected = before;
-    expected.NodeBytes[6] = 19;
-    expected.NodeBytes[7] = 6;
+    expected.NodeBytes[NodeXByte] = 19;
+    expected.NodeBytes[NodeYByte] = 6;
     EXPECT_EQ(nodeOf(session, 1, 12), expected);
     EXPECT_EQ(command->text(), "移动技能 12");
     command->undo();

@@ -169,12 +169,12 @@ TEST(ArchiveFolderTest, NodeBytesAreGatheredIntoWholeNodes)
     ASSERT_EQ(changes.nodeChanges.size(), 2u);
     BoardNode expected = state.BoardRecords[2].Nodes[5];
     expected.NodeBytes[0] = 3;
-    expected.NodeBytes[6] = 11;
+    expected.NodeBytes[NodeXByte] = 11;
     EXPECT_EQ(changes.nodeChanges[0].officer, 2);
     EXPECT_EQ(changes.nodeChanges[0].slot, 5);
     EXPECT_TRUE(changes.nodeChanges[0].node == expected);
     expected = state.BoardRecords[4].Nodes[0];
-    expected.NodeBytes[7] = 1;
+    expected.NodeBytes[NodeYByte] = 1;
     EXPECT_EQ(changes.nodeChanges[1].officer, 4);
     EXPECT_TRUE(changes.nodeChanges[1].node == expected);
 }

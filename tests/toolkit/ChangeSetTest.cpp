@@ -31,7 +31,7 @@ TEST_F(ChangeSetTest, TheDifferenceAppliedToTheFirstGivesTheSecond)
     ArchiveState modded = base_;
     modded.SkillRecords[0].Slots[0] ^= 1;
     modded.SkillRecords[59].Slots[48] = 200;
-    modded.BoardRecords[3].Nodes[7].NodeBytes[6] ^= 0x11;
+    modded.BoardRecords[3].Nodes[7].NodeBytes[NodeXByte] ^= 0x11;
     modded.BoardRecords[59].Nodes[48].NodeBytes[0] = 255 - modded.BoardRecords[59].Nodes[48].NodeBytes[0];
 
     const ChangeList set = DiffArchives(base_, modded, Edition::Japanese);

@@ -49,7 +49,7 @@ TEST_F(TableValuesTest, AJsonDumpIsJsonWithEveryValue)
         EXPECT_EQ(officer["skills"][std::size_t(s)], nlohmann::json::array({id, std::string(SkillName(id))}));
     }
     EXPECT_EQ(officer["extra"][2], state_.SkillRecords[41].Slots[51]);
-    EXPECT_EQ(officer["board"][48][7], state_.BoardRecords[41].Nodes[48].NodeBytes[7]);
+    EXPECT_EQ(officer["board"][48][7], state_.BoardRecords[41].Nodes[48].NodeBytes[NodeYByte]);
 }
 
 TEST_F(TableValuesTest, ACsvDumpIsTheOfficerList)
@@ -86,12 +86,12 @@ TEST_F(TableValuesTest, OnlyTheValuesThatDifferBecomeChanges)
 {
     TableValues values = ReadTableJson(json(true, {10, 12}), "d.json");
     values.officers[1].skillIds[4] = std::uint8_t(state_.SkillRecords[11].Slots[4] + 1);
-    values.officers[2].board.Nodes[3].NodeBytes[7] = std::uint8_t(state_.BoardRecords[12].Nodes[3].NodeBytes[7] + 1);
+    values.officers[2].board.Nodes[3].NodeBytes[NodeYByte] = std::uint8_t(state_.BoardRecords[12].Nodes[3].NodeBytes[NodeYByte] + 1);
     const ChangeList set = ChangesToValues(state_, values, Edition::Japanese);
     ASSERT_EQ(set.changes.size(), 2u);
     EXPECT_EQ(set.changes[0], (Change{11, ChangeTarget::Slot, 4, 0, state_.SkillRecords[11].Slots[4], values.officers[1].skillIds[4], 3}));
-    EXPECT_EQ(set.changes[1], (Change{12, ChangeTarget::Node, 3, 7, state_.BoardRecords[12].Nodes[3].NodeBytes[7],
-                                      values.officers[2].board.Nodes[3].NodeBytes[7], 4}));
+    EXPECT_EQ(set.changes[1], (Change{12, ChangeTarget::Node, 3, 7, state_.BoardRecords[12].Nodes[3].NodeBytes[NodeYByte],
+                                      values.officers[2].board.Nodes[3].NodeBytes[NodeYByte], 4}));
 
     const ChangeList back = ChangesFromValues(values, state_, Edition::Japanese);
     ASSERT_EQ(back.changes.size(), 2u);
