@@ -3,7 +3,7 @@
 #include <QDateTime>
 
 #include "archive/ArchiveError.h"
-#include "archive/ErrorText.h"
+#include "platform/ErrorBox.h"
 #include "platform/MessageBox.h"
 
 namespace quorlane {
@@ -45,7 +45,7 @@ bool ResolveUnfinishedSave(QWidget* owner, const std::string& dataPath)
         RecoverUnfinishedSave(dataPath);
         return true;
     } catch (...) {
-        ShowMessage(owner, QString::fromStdString(CurrentErrorText()), title, MessageIcon::Error);
+        ShowCurrentError(owner, title);
         return false;
     }
 }

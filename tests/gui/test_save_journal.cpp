@@ -24,6 +24,7 @@
 #include "support/SessionEdits.h"
 #include "tests/support/FaultyFileAccess.h"
 #include "tests/support/TestFiles.h"
+#include "session/qt/SessionDocument.h"
 
 using namespace quorlane;
 using quorlane::test::MessageRecorder;
@@ -102,7 +103,8 @@ private:
         const testing::Bytes before = testing::ReadWholeFile(folder.path("LINKDATA.BIN"));
         MessageRecorder messages;
         EditSession session;
-        frmMain window(session);
+        SessionDocument document(session);
+        frmMain window(document);
         window.cmdOpen_Click();
         testing::FaultyFileAccess failing;
         failing.shortWriteTo(folder.path("LINKDATA.BIN"), 1);  // the records, after the journal
@@ -125,7 +127,8 @@ void SaveJournalWindowTest::anUnfinishedSaveIsOfferedAtOpenAndYesTakesItBack()
     MessageRecorder messages;
     messages.answerYesNo({MessageAnswer::Yes});
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     const ArchiveState& state = session.state();
     QTest::mouseClick(window.cmdOpen, Qt::LeftButton);
     QCOMPARE(messages.messages().size(), std::size_t(1));
@@ -152,7 +155,8 @@ void SaveJournalWindowTest::theStartUpOfferLeadsToTheSameQuestion()
     MessageRecorder messages;
     messages.answerYesNo({MessageAnswer::Yes, MessageAnswer::Yes});
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     const ArchiveState& state = session.state();
     window.Form_Load();
     QCOMPARE(messages.messages().size(), std::size_t(2));
@@ -174,7 +178,8 @@ void SaveJournalWindowTest::noOpensNothingAndChangesNoFile()
     MessageRecorder messages;
     messages.answerYesNo({MessageAnswer::No});
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     const ArchiveState& state = session.state();
     QTest::mouseClick(window.cmdOpen, Qt::LeftButton);
     QCOMPARE(messages.messages().size(), std::size_t(1));
@@ -195,7 +200,8 @@ void SaveJournalWindowTest::anErrorOfAnyKindAtTheJournalsOfferIsShownInChineseAn
     MessageRecorder messages;
     messages.answerYesNo({MessageAnswer::Yes});
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     {
         JournalOutOfMemory failing;
         const testing::ScopedFileAccess installed(failing);
@@ -231,7 +237,8 @@ void SaveJournalWindowTest::aJournalThatDoesNotMatchIsRefused()
     MessageRecorder messages;
     messages.answerYesNo({MessageAnswer::Yes});
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     const ArchiveState& state = session.state();
     QTest::mouseClick(window.cmdOpen, Qt::LeftButton);
     QCOMPARE(messages.messages().size(), std::size_t(1));
@@ -254,7 +261,8 @@ void SaveJournalWindowTest::undoLastSavePutsBackItsBytesAndReopens()
     const std::string dataPath = folder.path("LINKDATA.BIN");
     MessageRecorder messages;
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     const ArchiveState& state = session.state();
     window.cmdOpen_Click();
     FileAccess& system = SystemFileAccess();
@@ -299,7 +307,8 @@ void SaveJournalWindowTest::undoLastSaveIsRefusedOnceTheBytesChanged()
     const std::string dataPath = folder.path("LINKDATA.BIN");
     MessageRecorder messages;
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     const ArchiveState& state = session.state();
     window.cmdOpen_Click();
     FileAccess& system = SystemFileAccess();
