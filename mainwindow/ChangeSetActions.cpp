@@ -146,7 +146,7 @@ void ExportChanges(SessionDocument& document, QWidget& owner)
             if (!folder.empty())
                 CheckOutputPath(path, folder);
         WriteTextFile(path, [&](TextOutput& out) { WriteChangeSetJson(out, set); });
-        ShowMessage(&owner, QStringLiteral("已导出 %1 项更改到 %2。").arg(set.changes.size()).arg(QDir::toNativeSeparators(QString::fromStdString(path))),
+        ShowMessage(&owner, QStringLiteral("已导出 %1 项更改到 %2。").arg(set.changes.size()).arg(QDir::toNativeSeparators(CoreText(path))),
                     title, MessageIcon::Information);
     } catch (...) {
         ShowCurrentError(&owner, title);
@@ -226,7 +226,7 @@ void ExportCsv(SessionDocument& document, QWidget& owner)
     try {
         CheckOutputPath(path, document.dataFolder());
         WriteTextFile(path, [&](TextOutput& out) { WriteDumpCsv(out, state, AllOfficers(state.OfficerCount)); });
-        ShowMessage(&owner, QStringLiteral("已导出 %1 名武将到 %2。").arg(state.OfficerCount).arg(QDir::toNativeSeparators(QString::fromStdString(path))),
+        ShowMessage(&owner, QStringLiteral("已导出 %1 名武将到 %2。").arg(state.OfficerCount).arg(QDir::toNativeSeparators(CoreText(path))),
                     title, MessageIcon::Information);
     } catch (...) {
         ShowCurrentError(&owner, title);

@@ -54,11 +54,6 @@ const QString DesignCaption = QString::fromUtf8(MainWindowDesign.caption);
 constexpr int ListTop = 600;
 constexpr int ListRightMargin = 20;
 
-QString utf8(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 } // namespace
 
 QString OffsetCaption(std::int32_t offset)
@@ -247,7 +242,7 @@ void frmMain::cmdOpen_Click()
     // The index file is named first when both are missing.
     for (const std::string* path : {&indexPath, &dataPath}) {
         if (!FileIsPresent(*path)) {
-            ShowMessage(this, QStringLiteral("打开错误：找不到 ") + utf8(*path) + QStringLiteral(" ！"),
+            ShowMessage(this, QStringLiteral("打开错误：找不到 ") + CoreText(*path) + QStringLiteral(" ！"),
                         QStringLiteral("打开错误"), MessageIcon::Error);
             return;
         }
