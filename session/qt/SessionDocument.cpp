@@ -38,9 +38,13 @@ bool SessionDocument::isOpen() const
 
 Edition SessionDocument::edition() const
 {
-    return session_.state().DataPath.ends_with(FilesOf(Edition::TraditionalChinese).DataName)
-        ? Edition::TraditionalChinese
-        : Edition::Japanese;
+    return editionOf(session_.state().DataPath);
+}
+
+Edition SessionDocument::editionOf(const std::string& dataPath)
+{
+    return dataPath.ends_with(FilesOf(Edition::TraditionalChinese).DataName) ? Edition::TraditionalChinese
+                                                                             : Edition::Japanese;
 }
 
 std::string SessionDocument::dataFolder() const

@@ -38,6 +38,8 @@ public:
     bool isOpen() const;
     // The open archive's edition, by the name of its data file.
     Edition edition() const;
+    // The edition of the archive whose data file is `dataPath`, by the file's name.
+    static Edition editionOf(const std::string& dataPath);
     // The folder of the open archive's data file (UTF-8); empty when none is open.
     std::string dataFolder() const;
     // The skill or the board table was changed since it was last loaded or saved.
