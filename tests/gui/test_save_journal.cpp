@@ -25,6 +25,7 @@
 #include "tests/support/FaultyFileAccess.h"
 #include "tests/support/TestFiles.h"
 #include "session/qt/SessionDocument.h"
+#include "session/qt/UndoSteps.h"
 
 using namespace quorlane;
 using quorlane::test::MessageRecorder;
@@ -272,8 +273,11 @@ void SaveJournalWindowTest::undoLastSavePutsBackItsBytesAndReopens()
     QCOMPARE(messages.texts(), QStringList({Saved, Saved}));
     QVERIFY(testing::ReadWholeFile(dataPath) != first);
 
-    // Unsaved edits are dropped by the reopening.
-    test::PutSlot(session, 1, 0, 0x33);
+    // Unsaved edits are dropped by the reopening, their steps with them; the edition
+    // shown is the reopened archive's whatever was ticked since.
+    PushEdit(window.skillHistory(), session.setSlots({{1, 1}}, {{0, 0x33}}));
+    window.optLang[1]->setChecked(true);
+    QVERIFY(window.skillHistory().count() > 0);
     const std::optional<JournaledSaveInfo> last = LastSave(dataPath);
     QVERIFY(last);
     messages.clear();
@@ -287,6 +291,8 @@ void SaveJournalWindowTest::undoLastSavePutsBackItsBytesAndReopens()
     QCOMPARE(messages.messages()[1].text, QStringLiteral("已撤销 %1 的保存。").arg(SaveTimeText(*last)));
 
     QVERIFY(testing::ReadWholeFile(dataPath) == first);
+    QVERIFY(window.optLang[0]->isChecked());
+    QCOMPARE(window.skillHistory().count(), 0);
     QCOMPARE(state.SkillRecords[0].Slots[4], std::uint8_t(0x11));
     QCOMPARE(state.SkillRecords[1].Slots[0], std::uint8_t(first[std::size_t(state.Locators[1].Offset)]));
     const QModelIndex cell = window.officerList()->index(0, OfficerListModel::slotColumn(4));
