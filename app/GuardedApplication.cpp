@@ -1,21 +1,15 @@
 #include "app/GuardedApplication.h"
 
-#include "archive/ErrorText.h"
-#include "platform/MessageBox.h"
+#include "platform/ErrorBox.h"
 
 namespace quorlane {
-
-void ShowCurrentError(QWidget* owner)
-{
-    ShowMessage(owner, QString::fromStdString(CurrentErrorText()), QStringLiteral("错误"), MessageIcon::Error);
-}
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        ShowCurrentError(QApplication::activeWindow());
+        ShowCurrentError(QApplication::activeWindow(), QStringLiteral("错误"));
         return false;
     }
 }

@@ -14,7 +14,4 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Shows the error being handled (inside a catch block) over `owner`, titled "错误".
-void ShowCurrentError(QWidget* owner);
-
 } // namespace quorlane

@@ -6,10 +6,12 @@
 #include <QTranslator>
 
 #include "app/GuardedApplication.h"
+#include "app/ProgramVersionText.h"
+#include "platform/ErrorBox.h"
 #include "session/EditSession.h"
+#include "session/qt/SessionDocument.h"
 #include "mainwindow/frmMain.h"
 #include "platform/CommonControls.h"
-#include "platform/WindowIconSteps.h"
 
 namespace quorlane {
 
@@ -41,43 +43,20 @@ void Main()
 
     loadQtTranslations();
 
-    // The open archive lives as long as the program.
+    // The open archive and its document live as long as the program.
     static EditSession session;
-    auto* window = new frmMain(session);
+    static SessionDocument document(session);
+    auto* window = new frmMain(document);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setProgramVersion(ProgramVersionText());
     try {
         window->Form_Load();
     } catch (...) {
         // The window's own commands show their errors; whatever still escapes its load is
         // shown here, and the window opens all the same.
-        ShowCurrentError(window);
+        ShowCurrentError(window, QStringLiteral("错误"));
     }
     window->showMaximized();
-}
-
-namespace {
-
-// The platform layer's window calls, in the shape SendWindowIcons takes: the same steps
-// run here and on native windows in the Win32 layer's tests.
-struct PlatformIconCalls {
-    WindowHandle owner(WindowHandle window) const { return WindowOwner(window); }
-    int metric(SystemMetric which) const { return SystemMetricValue(which); }
-    IconHandle load(const char* name, int width, int height) const
-    {
-        return LoadSharedIcon(name, width, height);
-    }
-    void send(WindowHandle window, IconKind kind, IconHandle icon) const
-    {
-        SendSetIcon(window, kind, icon);
-    }
-};
-
-} // namespace
-
-void SetWindowIcons(WindowHandle hWnd, const char* iconName, bool setTopLevel)
-{
-    PlatformIconCalls calls;
-    SendWindowIcons(calls, hWnd, iconName, setTopLevel);
 }
 
 } // namespace quorlane

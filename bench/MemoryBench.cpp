@@ -25,11 +25,12 @@
 #include "mainwindow/OfficerListModel.h"
 #include "mainwindow/frmMain.h"
 #include "platform/MessageBox.h"
-#include "editors/SlotEditorCommands.h"
+#include "mainwindow/SlotEditorCommands.h"
 #include "editors/frmEdit.h"
 #include "platform/ProgramFolder.h"
 #include "session/qt/UndoSteps.h"
 #include "session/EditSession.h"
+#include "session/qt/SessionDocument.h"
 
 namespace {
 
@@ -86,7 +87,8 @@ bool measure(const BenchArchives& archives, std::int32_t officers)
 {
     EditSession session;
     session.sizeIndexEntries();
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     const ArchiveState& state = session.state();
     window.show();
     QApplication::processEvents();

@@ -36,7 +36,7 @@
 #include "editors/BoardLinksPainter.h"
 #include "editors/BoardSettings.h"
 #include "editors/BoardView.h"
-#include "editors/SlotEditorCommands.h"
+#include "mainwindow/SlotEditorCommands.h"
 #include "editors/frmEdit.h"
 #include "editors/frmSkillTreeUI.h"
 #include "mainwindow/OfficerListModel.h"
@@ -45,6 +45,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "session/EditSession.h"
+#include "session/qt/SessionDocument.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ QString& lastMessage()
 // One main window per officer count, shown, with its archive opened, kept for the run.
 class OpenedWindow {
 public:
-    explicit OpenedWindow(std::string folder) : folder_(std::move(folder)), window_(session_)
+    explicit OpenedWindow(std::string folder) : folder_(std::move(folder)), window_(document_)
     {
         session_.sizeIndexEntries();
         window_.show();
@@ -80,6 +81,7 @@ public:
     void pointProgramHere() const { SetProgramFolderOverride(folder_); }
     frmMain& window() { return window_; }
     EditSession& session() { return session_; }
+    SessionDocument& document() { return document_; }
     QTableView& list() { return *window_.lstMain; }
 
     void selectAllRows() { selectRows(1); }
@@ -97,6 +99,7 @@ private:
 
     std::string folder_;
     EditSession session_;
+    SessionDocument document_{session_};
     frmMain window_;
 };
 
@@ -117,7 +120,7 @@ OpenedWindow& openedWindow(std::int32_t officers)
 // where `links` says so.
 struct ShownBoard {
     explicit ShownBoard(std::int32_t officers, std::optional<bool> links = std::nullopt)
-        : opened(openedWindow(officers)), session(reloaded(opened)), board(session, 0, &opened.window())
+        : opened(openedWindow(officers)), session(reloaded(opened)), board(opened.document(), 0, &opened.window())
     {
         if (links)
             board.chkShowLinks->setChecked(*links);

@@ -11,8 +11,8 @@
 
 #include "archive/ArchiveError.h"
 #include "archive/ArchiveState.h"
-#include "archive/ErrorText.h"
 #include "editors/BoardMenu.h"
+#include "platform/ErrorBox.h"
 #include "platform/MessageBox.h"
 #include "toolkit/OutputGuard.h"
 
@@ -54,7 +54,7 @@ bool BoardImageExport::exportImageTo(const QString& path)
         const QByteArray utf8 = path.toUtf8();
         CheckOutputPath(std::string(utf8.constData(), std::size_t(utf8.size())), FolderOfFile(archive_.DataPath));
     } catch (...) {
-        ShowMessage(&board_, QString::fromStdString(CurrentErrorText()), QStringLiteral("导出图片"), MessageIcon::Error);
+        ShowCurrentError(&board_, QStringLiteral("导出图片"));
         return false;
     }
     QImageWriter writer(path, "png");

@@ -1,44 +1,30 @@
 #include "editors/BoardMenu.h"
 
-#include <memory>
 #include <utility>
 
 #include <QMenu>
 #include <QWidget>
 
 #include "editors/BoardGrid.h"
+#include "platform/ContextMenu.h"
 #include "session/qt/UndoSteps.h"
 
 namespace quorlane {
 
-BoardMenu::BoardMenu(QWidget& board, QUndoStack& history) : QObject(&board), board_(board), history_(history)
+BoardMenu::BoardMenu(QWidget& board, QUndoStack& history)
+    : QObject(&board), menu_(new ContextMenu(board, QStringLiteral("boardMenu")))
 {
-    board_.setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(&board_, &QWidget::customContextMenuRequested, this, &BoardMenu::popUp);
+    menu_->addPart([&history](QMenu& menu) { AddUndoActions(menu, history); });
 }
 
 void BoardMenu::addPart(Part fill)
 {
-    parts_.push_back(std::move(fill));
+    menu_->addPart([fill = std::move(fill)](QMenu& menu, const QPoint& at) { fill(menu, CellAt(at)); });
 }
 
 QMenu* BoardMenu::build(const QPoint& at, QWidget* parent) const
 {
-    auto* menu = new QMenu(parent);
-    menu->setObjectName(QStringLiteral("boardMenu"));
-    AddUndoActions(*menu, history_);
-    const int cell = CellAt(at);
-    for (const Part& part : parts_) {
-        menu->addSeparator();
-        part(*menu, cell);
-    }
-    return menu;
-}
-
-void BoardMenu::popUp(const QPoint& at)
-{
-    const std::unique_ptr<QMenu> menu(build(at));
-    menu->exec(board_.mapToGlobal(at));
+    return menu_->build(at, parent);
 }
 
 } // namespace quorlane

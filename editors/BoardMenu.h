@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <vector>
 
 #include <QObject>
 #include <QPoint>
@@ -12,13 +11,14 @@ class QWidget;
 
 namespace quorlane {
 
+class ContextMenu;
+
 // The board's right-click menu: undo and redo of the board edits first, then the parts
 // other features add, each after a separator. Built afresh at every right click. A
 // right click on a cell comes here too (the cells leave it to the window); the left
-// click alone opens the node editor.
+// click alone opens the node editor. A ContextMenu whose parts are told the cell under
+// the click; it lives as long as the board.
 class BoardMenu : public QObject {
-    Q_OBJECT
-
 public:
     // Shows itself at a right click anywhere on `board`; undo and redo act on `history`.
     BoardMenu(QWidget& board, QUndoStack& history);
@@ -33,11 +33,7 @@ public:
     QMenu* build(const QPoint& at, QWidget* parent = nullptr) const;
 
 private:
-    void popUp(const QPoint& at);
-
-    QWidget& board_;
-    QUndoStack& history_;
-    std::vector<Part> parts_;
+    ContextMenu* menu_;
 };
 
 } // namespace quorlane

@@ -16,7 +16,7 @@
 #include <QSignalBlocker>
 #include <QStringList>
 
-#include "app/modMain.h"
+#include "platform/WindowIcons.h"
 #include "editors/BoxNumber.h"
 #include "editors/SlotEditorDesign.h"
 #include "names/EntryTexts.h"

@@ -15,7 +15,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include "app/modMain.h"
+#include "platform/WindowIcons.h"
 #include "editors/BoxNumber.h"
 #include "editors/FormKeys.h"
 #include "editors/BoardGrid.h"

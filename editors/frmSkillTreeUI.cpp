@@ -16,9 +16,8 @@
 #include <QShowEvent>
 #include <QUndoStack>
 
-#include "app/modMain.h"
+#include "platform/WindowIcons.h"
 #include "archive/ArchiveError.h"
-#include "archive/ErrorText.h"
 #include "editors/BoardMenu.h"
 #include "editors/BoardWindowDesign.h"
 #include "editors/BoardImageExport.h"
@@ -29,21 +28,23 @@
 #include "names/OfficerNames.h"
 #include "platform/FormBuilder.h"
 #include "platform/FormControls.h"
+#include "platform/ErrorBox.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalShow.h"
 #include "platform/Twips.h"
 #include "platform/WindowPlacement.h"
 #include "session/EditSession.h"
+#include "session/qt/SessionDocument.h"
 #include "session/qt/SessionSignals.h"
 #include "session/qt/UndoSteps.h"
 
 namespace quorlane {
 
-frmSkillTreeUI::frmSkillTreeUI(EditSession& session, std::int32_t officer, QWidget* owner)
+frmSkillTreeUI::frmSkillTreeUI(SessionDocument& document, std::int32_t officer, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      lID_(officer), session_(session), sessionSignals_(new SessionSignals(session, this)),
-      history_(new QUndoStack(this))
+      lID_(officer), session_(document.session()), sessionSignals_(&document.notices()),
+      history_(&document.boardHistory())
 {
     ApplyFormDesign(*this, BoardWindowDesign);
     createControls();
@@ -64,10 +65,7 @@ frmSkillTreeUI::frmSkillTreeUI(EditSession& session, std::int32_t officer, QWidg
         if (shown)
             ShowSkill();
     });
-    connect(sessionSignals_, &SessionSignals::boardsLoaded, this, [this] {
-        history_->clear();
-        ShowSkill();
-    });
+    connect(sessionSignals_, &SessionSignals::boardsLoaded, this, [this] { ShowSkill(); });
     menu_ = new BoardMenu(*this, *history_);
     AddUndoKeys(*this, *history_);
     createLinksSwitch();
@@ -146,8 +144,7 @@ void frmSkillTreeUI::moveSlotToCell(int slot, int cell)
         PushEdit(*history_, session_.moveNode(lID_, slot, static_cast<std::uint8_t>(at.X),
                                               static_cast<std::uint8_t>(at.Y)));
     } catch (...) {
-        ShowMessage(this, QString::fromStdString(CurrentErrorText()), QStringLiteral("编辑错误"),
-                    MessageIcon::Error);
+        ShowCurrentError(this, QStringLiteral("编辑错误"));
     }
 }
 
@@ -156,8 +153,7 @@ void frmSkillTreeUI::cmdSave_Click()
     try {
         session_.saveBoards();
     } catch (...) {
-        ShowMessage(this, QString::fromStdString(CurrentErrorText()), QStringLiteral("保存错误"),
-                    MessageIcon::Error);
+        ShowCurrentError(this, QStringLiteral("保存错误"));
         return;
     }
     ShowMessage(this, QStringLiteral("保存技能盘界面完毕！"), QStringLiteral("保存"),
@@ -179,15 +175,14 @@ void frmSkillTreeUI::lbl_Click(int index)
         editor.moveIntoCell(index);
     else
         editor.editNode(s);
-    // Stored before the editor closes, so that the board is redrawn under it, as it was
-    // when the editor wrote the node itself.
+    // Stored while the editor is still open: the board is redrawn under it before it
+    // closes.
     connect(&editor, &frmEdit2A::nodeStored, this, [this, &editor] {
         const frmEdit2A::StoredNode& stored = *editor.stored();
         try {
             PushEdit(*history_, session_.storeNode(lID_, stored.slot, stored.node, stored.kind));
         } catch (...) {
-            ShowMessage(this, QString::fromStdString(CurrentErrorText()), QStringLiteral("编辑错误"),
-                        MessageIcon::Error);
+            ShowCurrentError(this, QStringLiteral("编辑错误"));
         }
     });
     ShowModal(editor, this);

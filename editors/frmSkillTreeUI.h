@@ -20,25 +20,28 @@ class BoardImageExport;
 class BoardMenu;
 class BoardView;
 class EditSession;
+class SessionDocument;
 class SessionSignals;
 
 // The skill board window: one officer's 49 slots drawn on the 20 x 8 grid, each in the
 // cell its node names (its BoardView). A click on a drawn cell opens the node editor on
 // that slot, a click on an empty cell opens it to move another slot there, a drag moves
 // a slot. Its save writes the board table of all officers back into the data file. It
-// changes the boards only through the session and redraws from its notices; its board
-// edits can be undone (Ctrl+Z, the right-click menu) while it is open.
+// changes the boards only through the document's session and redraws from its notices;
+// its board edits, steps of the document's board history, can be undone (Ctrl+Z, the
+// right-click menu) while it is open.
 class frmSkillTreeUI : public QDialog {
     Q_OBJECT
 
 public:
     // The window's load runs here, for officer `officer` (the opener's lID), which must
-    // index both SkillRecords and BoardRecords of the session's archive. `session` must
+    // index both SkillRecords and BoardRecords of the document's archive. `document` must
     // outlive the window.
-    frmSkillTreeUI(EditSession& session, std::int32_t officer, QWidget* owner = nullptr);
+    frmSkillTreeUI(SessionDocument& document, std::int32_t officer, QWidget* owner = nullptr);
     ~frmSkillTreeUI() override;
 
-    // The board edits' undo history; it ends with the window.
+    // The document's board history: cleared whenever the boards are read again, as
+    // before every opening of the window.
     QUndoStack& boardHistory() { return *history_; }
     // The right-click menu, for features that add their actions to it.
     BoardMenu& boardMenu() { return *menu_; }

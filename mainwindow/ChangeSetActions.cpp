@@ -8,13 +8,13 @@
 #include <QTableView>
 
 #include "archive/ArchiveError.h"
-#include "archive/ErrorText.h"
 #include "archive/BoardTable.h"
 #include "mainwindow/ChangeSetDialog.h"
 #include "mainwindow/OfficerListModel.h"
-#include "mainwindow/frmMain.h"
+#include "platform/ErrorBox.h"
 #include "platform/MessageBox.h"
 #include "session/EditSession.h"
+#include "session/qt/SessionDocument.h"
 #include "session/qt/UndoSteps.h"
 #include "toolkit/ArchiveFolder.h"
 #include "toolkit/ChangeSetJson.h"
@@ -51,9 +51,9 @@ QString dialogPath(QWidget* owner, const PathRequest& request)
 
 // Every dialog opens in the archive's folder; a file to write is offered a name that says
 // what it holds.
-PathRequest requestFor(const frmMain& window, PathPurpose purpose)
+PathRequest requestFor(const SessionDocument& document, PathPurpose purpose)
 {
-    PathRequest request{purpose, {ArchiveFolderOf(window.state().DataPath), QString()}};
+    PathRequest request{purpose, {ArchiveFolderOf(document.state().DataPath), QString()}};
     if (purpose == PathPurpose::SaveCsv)
         request.suggestion.name = QStringLiteral("武将技能.csv");
     else if (purpose == PathPurpose::SaveChangeSet)
@@ -61,32 +61,22 @@ PathRequest requestFor(const frmMain& window, PathPurpose purpose)
     return request;
 }
 
-std::string choosePath(frmMain& window, PathPurpose purpose)
+std::string choosePath(const SessionDocument& document, QWidget& owner, PathPurpose purpose)
 {
-    const PathRequest request = requestFor(window, purpose);
-    const QString path = pathChooser() ? pathChooser()(&window, request) : dialogPath(&window, request);
+    const PathRequest request = requestFor(document, purpose);
+    const QString path = pathChooser() ? pathChooser()(&owner, request) : dialogPath(&owner, request);
     const QByteArray bytes = path.toUtf8();
     return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
-bool archiveOpen(const ArchiveState& state)
+// The document's archive as the disk holds it, with its boards.
+ArchiveState archiveOnDisk(const SessionDocument& document)
 {
-    return state.OfficerCount > 0 && state.SkillRecords.size() == std::size_t(state.OfficerCount);
+    const ArchiveState& state = document.state();
+    return LoadArchive({document.edition(), state.DataPath, state.IndexPath}, true);
 }
 
-Edition editionOf(const ArchiveState& state)
-{
-    return state.DataPath.ends_with(FilesOf(Edition::TraditionalChinese).DataName) ? Edition::TraditionalChinese
-                                                                                   : Edition::Japanese;
-}
-
-// The window's archive as the disk holds it, with its boards.
-ArchiveState archiveOnDisk(const ArchiveState& state)
-{
-    return LoadArchive({editionOf(state), state.DataPath, state.IndexPath}, true);
-}
-
-// The window's skill records with the board table as the disk holds it now.
+// The document's skill records with the board table as the disk holds it now.
 ArchiveState windowTables(const ArchiveState& state)
 {
     ArchiveState tables;
@@ -100,12 +90,6 @@ ArchiveState windowTables(const ArchiveState& state)
     return tables;
 }
 
-// Called inside a catch block: the error being handled, in Chinese.
-void showError(QWidget& owner, const QString& title)
-{
-    ShowMessage(&owner, QString::fromStdString(CurrentErrorText()), title, MessageIcon::Error);
-}
-
 } // namespace
 
 PathChooser SetPathChooser(PathChooser chooser)
@@ -113,23 +97,26 @@ PathChooser SetPathChooser(PathChooser chooser)
     return std::exchange(pathChooser(), std::move(chooser));
 }
 
-void AddChangeSetActions(QMenu& menu, frmMain& window)
+void AddChangeSetActions(QMenu& menu, SessionDocument& document, QWidget& owner)
 {
-    const bool open = archiveOpen(window.state());
-    QAction* exportChanges = menu.addAction(QStringLiteral("导出更改…"), &window, [&window] { ExportChanges(window); });
-    QAction* applySet = menu.addAction(QStringLiteral("应用更改集…"), &window, [&window] { ApplyChangeSet(window); });
-    QAction* exportCsv = menu.addAction(QStringLiteral("导出 CSV…"), &window, [&window] { ExportCsv(window); });
+    const bool open = document.isOpen();
+    QAction* exportChanges = menu.addAction(QStringLiteral("导出更改…"), &owner,
+                                            [&document, &owner] { ExportChanges(document, owner); });
+    QAction* applySet = menu.addAction(QStringLiteral("应用更改集…"), &owner,
+                                       [&document, &owner] { ApplyChangeSet(document, owner); });
+    QAction* exportCsv = menu.addAction(QStringLiteral("导出 CSV…"), &owner,
+                                        [&document, &owner] { ExportCsv(document, owner); });
     for (QAction* action : {exportChanges, applySet, exportCsv})
         action->setEnabled(open);
 }
 
-void ExportChanges(frmMain& window)
+void ExportChanges(SessionDocument& document, QWidget& owner)
 {
-    const ArchiveState& state = window.state();
-    if (!archiveOpen(state))
+    const ArchiveState& state = document.state();
+    if (!document.isOpen())
         return;
     const QString title = QStringLiteral("导出更改");
-    const bool untouched = ShowMessage(&window,
+    const bool untouched = ShowMessage(&owner,
                                        QStringLiteral("与原版存档比较吗？\n选“是”：选择未修改的原版存档所在的目录；\n"
                                                       "选“否”：与磁盘上的存档（打开或上次保存时的样子）比较。"),
                                        title, MessageIcon::Information, MessageButtons::YesNo)
@@ -138,58 +125,57 @@ void ExportChanges(frmMain& window)
         ArchiveState base;
         std::string untouchedFolder;
         if (untouched) {
-            const std::string folder = untouchedFolder = choosePath(window, PathPurpose::UntouchedFolder);
+            const std::string folder = untouchedFolder = choosePath(document, owner, PathPurpose::UntouchedFolder);
             if (folder.empty())
                 return;
             ArchiveLocation location;
             try {
-                location = LocateArchive(folder, editionOf(state));
+                location = LocateArchive(folder, document.edition());
             } catch (const ArchiveError&) {
                 location = LocateArchive(folder, std::nullopt);
             }
             base = LoadArchive(location, true);
         } else {
-            base = archiveOnDisk(state);
+            base = archiveOnDisk(document);
         }
-        const ChangeList set = DiffArchives(base, windowTables(state), editionOf(state));
-        const std::string path = choosePath(window, PathPurpose::SaveChangeSet);
+        const ChangeList set = DiffArchives(base, windowTables(state), document.edition());
+        const std::string path = choosePath(document, owner, PathPurpose::SaveChangeSet);
         if (path.empty())
             return;
-        for (const std::string& folder : {FolderOfFile(state.DataPath), untouchedFolder})
+        for (const std::string& folder : {document.dataFolder(), untouchedFolder})
             if (!folder.empty())
                 CheckOutputPath(path, folder);
         WriteTextFile(path, [&](TextOutput& out) { WriteChangeSetJson(out, set); });
-        ShowMessage(&window, QStringLiteral("已导出 %1 项更改到 %2。").arg(set.changes.size()).arg(QDir::toNativeSeparators(QString::fromStdString(path))),
+        ShowMessage(&owner, QStringLiteral("已导出 %1 项更改到 %2。").arg(set.changes.size()).arg(QDir::toNativeSeparators(CoreText(path))),
                     title, MessageIcon::Information);
     } catch (...) {
-        showError(window, title);
+        ShowCurrentError(&owner, title);
     }
 }
 
-void ApplyChangeSet(frmMain& window)
+void ApplyChangeSet(SessionDocument& document, QWidget& owner)
 {
-    EditSession& session = window.session();
-    if (!archiveOpen(session.state()))
+    if (!document.isOpen())
         return;
     const QString title = QStringLiteral("应用更改集");
-    const std::string path = choosePath(window, PathPurpose::OpenChangeSet);
+    const std::string path = choosePath(document, owner, PathPurpose::OpenChangeSet);
     if (path.empty())
         return;
     ChangeList set;
     try {
         set = ReadChangeSetJson(ReadTextFile(path), path);
     } catch (...) {
-        showError(window, title);
+        ShowCurrentError(&owner, title);
         return;
     }
-    ApplyChangeList(session, window.skillHistory(), window, set, title);
+    ApplyChangeList(document, owner, set, title);
 }
 
-void ApplyChangeList(EditSession& session, QUndoStack& history, QWidget& owner, const ChangeList& set,
-                     const QString& title)
+void ApplyChangeList(SessionDocument& document, QWidget& owner, const ChangeList& set, const QString& title)
 {
-    if (!archiveOpen(session.state()))
+    if (!document.isOpen())
         return;
+    EditSession& session = document.session();
     try {
         // The nodes are checked against the board table as the disk holds it, where they
         // go: the board window reads it afresh at its every opening anyway.
@@ -218,32 +204,32 @@ void ApplyChangeList(EditSession& session, QUndoStack& history, QWidget& owner, 
                 throw;
             }
         }
-        // The slots as one step of the window's history, saved by "保存 Linkdata".
-        PushEdit(history, session.applyChanges(changes));
+        // The slots as one step of the skill history, saved by "保存 Linkdata".
+        PushEdit(document.skillHistory(), session.applyChanges(changes));
         ShowMessage(&owner,
                     QStringLiteral("已应用 %1 项更改。技能格的更改请按“保存 Linkdata”写入存档。").arg(set.changes.size()),
                     title, MessageIcon::Information);
     } catch (...) {
-        showError(owner, title);
+        ShowCurrentError(&owner, title);
     }
 }
 
-void ExportCsv(frmMain& window)
+void ExportCsv(SessionDocument& document, QWidget& owner)
 {
-    const ArchiveState& state = window.state();
-    if (!archiveOpen(state))
+    const ArchiveState& state = document.state();
+    if (!document.isOpen())
         return;
     const QString title = QStringLiteral("导出 CSV");
-    const std::string path = choosePath(window, PathPurpose::SaveCsv);
+    const std::string path = choosePath(document, owner, PathPurpose::SaveCsv);
     if (path.empty())
         return;
     try {
-        CheckOutputPath(path, FolderOfFile(state.DataPath));
+        CheckOutputPath(path, document.dataFolder());
         WriteTextFile(path, [&](TextOutput& out) { WriteDumpCsv(out, state, AllOfficers(state.OfficerCount)); });
-        ShowMessage(&window, QStringLiteral("已导出 %1 名武将到 %2。").arg(state.OfficerCount).arg(QDir::toNativeSeparators(QString::fromStdString(path))),
+        ShowMessage(&owner, QStringLiteral("已导出 %1 名武将到 %2。").arg(state.OfficerCount).arg(QDir::toNativeSeparators(CoreText(path))),
                     title, MessageIcon::Information);
     } catch (...) {
-        showError(window, title);
+        ShowCurrentError(&owner, title);
     }
 }
 

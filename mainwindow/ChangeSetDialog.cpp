@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/ErrorBox.h"
 #include "toolkit/ChangeTexts.h"
 
 namespace quorlane {
@@ -34,11 +35,11 @@ ChangeSetDialog::ChangeSetDialog(const ChangeList& set, const std::vector<Confli
     lstChanges = new QListWidget(this);
     lstChanges->setAccessibleName(QStringLiteral("更改列表"));
     for (const Conflict& conflict : conflicts) {
-        auto* item = new QListWidgetItem(QString::fromStdString(DescribeConflict(conflict)), lstChanges);
+        auto* item = new QListWidgetItem(CoreText(DescribeConflict(conflict)), lstChanges);
         item->setForeground(QColor(192, 0, 0));
     }
     for (const Change& change : set.changes)
-        lstChanges->addItem(QString::fromStdString(DescribeChange(change)));
+        lstChanges->addItem(CoreText(DescribeChange(change)));
 
     cmdApply = new QPushButton(QStringLiteral("应用"), this);
     cmdCancel = new QPushButton(QStringLiteral("取消"), this);

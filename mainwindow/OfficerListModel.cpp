@@ -6,6 +6,8 @@
 #include "archive/SkillRecords.h"
 #include "names/OfficerNames.h"
 #include "names/SkillNames.h"
+#include "session/qt/SessionDocument.h"
+#include "session/qt/SessionSignals.h"
 
 namespace quorlane {
 
@@ -23,6 +25,17 @@ QString fromUtf8(std::string_view text)
 OfficerListModel::OfficerListModel(const ArchiveState& state, QObject* parent)
     : QAbstractTableModel(parent), state_(state)
 {
+}
+
+OfficerListModel::OfficerListModel(SessionDocument& document, QObject* parent)
+    : OfficerListModel(document.state(), parent)
+{
+    connect(&document.notices(), &SessionSignals::slotsChanged, this, &OfficerListModel::slotsChanged);
+    connect(&document.notices(), &SessionSignals::skillsLoaded, this, [this] {
+        clear();
+        BuildColumns();
+        FillOfficerList();
+    });
 }
 
 void OfficerListModel::clear()

@@ -7,11 +7,13 @@
 
 namespace quorlane {
 
+class SessionDocument;
+
 // The officer list (lstMain) as a view of the loaded tables: row r is officer r, column 0
 // its index, column 1 its name, column s + 2 the name of the skill in slot s. Texts are
 // made when the view asks for them, so a hundred thousand officers cost nothing until
-// they scroll into sight. The columns and the rows appear only when the open command
-// builds them, as the report list's own columns and items would.
+// they scroll into sight. The columns and the rows appear only once an archive is open,
+// as the report list's own columns and items would.
 class OfficerListModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -21,6 +23,9 @@ public:
     static constexpr int ListColumnCount = 51;
 
     explicit OfficerListModel(const ArchiveState& state, QObject* parent = nullptr);
+    // Follows the document: every open builds the list afresh (clear, BuildColumns,
+    // FillOfficerList) and every slot change redraws its cells.
+    explicit OfficerListModel(SessionDocument& document, QObject* parent = nullptr);
 
     // Removes all rows, then all columns.
     void clear();

@@ -3,7 +3,7 @@
 #include <QDateTime>
 
 #include "archive/ArchiveError.h"
-#include "archive/ErrorText.h"
+#include "platform/ErrorBox.h"
 #include "platform/MessageBox.h"
 
 namespace quorlane {
@@ -29,7 +29,7 @@ bool ResolveUnfinishedSave(QWidget* owner, const std::string& dataPath)
     try {
         const JournalReport report = InspectJournal(dataPath);
         if (report.state == JournalState::Mismatch) {
-            ShowMessage(owner, QString::fromStdString(report.problem), title, MessageIcon::Error);
+            ShowMessage(owner, CoreText(report.problem), title, MessageIcon::Error);
             return false;
         }
         if (report.state != JournalState::Unfinished)
@@ -37,7 +37,7 @@ bool ResolveUnfinishedSave(QWidget* owner, const std::string& dataPath)
         const QString text = QStringLiteral("发现 %1 的一次保存（%2，%3）没有完成，存档可能只写入了一部分。\n\n"
                                             "是否把存档恢复为那次保存之前的内容？\n"
                                             "选择“否”则不打开存档，存档和日志文件都保持原样。")
-                                 .arg(QString::fromStdString(dataPath), SaveTimeText(*report.unfinished),
+                                 .arg(CoreText(dataPath), SaveTimeText(*report.unfinished),
                                       SaveKindText(*report.unfinished));
         if (ShowMessage(owner, text, QStringLiteral("恢复存档"), MessageIcon::Information, MessageButtons::YesNo)
             != MessageAnswer::Yes)
@@ -45,7 +45,7 @@ bool ResolveUnfinishedSave(QWidget* owner, const std::string& dataPath)
         RecoverUnfinishedSave(dataPath);
         return true;
     } catch (...) {
-        ShowMessage(owner, QString::fromStdString(CurrentErrorText()), title, MessageIcon::Error);
+        ShowCurrentError(owner, title);
         return false;
     }
 }

@@ -14,7 +14,9 @@
 
 #include "archive/ArchiveError.h"
 #include "archive/ArchivePaths.h"
+#include "platform/ErrorBox.h"
 #include "session/EditSession.h"
+#include "session/qt/SessionDocument.h"
 #include "toolkit/ArchiveFolder.h"
 #include "toolkit/ChangeSetJson.h"
 #include "toolkit/TextOutput.h"
@@ -43,13 +45,7 @@ std::string utf8(const QString& text)
 
 QString fromUtf8(const std::string& text)
 {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-Edition editionOf(const std::string& dataPath)
-{
-    return dataPath.ends_with(FilesOf(Edition::TraditionalChinese).DataName) ? Edition::TraditionalChinese
-                                                                             : Edition::Japanese;
+    return CoreText(text);
 }
 
 // A path as the file system tells files apart: absolute and clean, and on Windows
@@ -135,7 +131,7 @@ QString ArchiveKey(const std::string& dataPath)
 {
     const QString folder = identity(QFileInfo(fromUtf8(dataPath)).absolutePath());
     const QByteArray hash = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    const QString edition = editionOf(dataPath) == Edition::TraditionalChinese ? QStringLiteral("tc") : QStringLiteral("jp");
+    const QString edition = SessionDocument::editionOf(dataPath) == Edition::TraditionalChinese ? QStringLiteral("tc") : QStringLiteral("jp");
     return edition + QLatin1Char('-') + QString::fromLatin1(hash);
 }
 
@@ -273,7 +269,7 @@ std::optional<UnsavedEditsKeeper::Pending> UnsavedEditsKeeper::collect(EditScope
     if (!withSlots && !withNodes)
         return std::nullopt;
 
-    const Edition edition = editionOf(state.DataPath);
+    const Edition edition = SessionDocument::editionOf(state.DataPath);
     // The boards of the disk are read only when they are compared: without them the
     // diff leaves the nodes out.
     const ArchiveState disk = LoadArchive({edition, state.DataPath, state.IndexPath}, withNodes);

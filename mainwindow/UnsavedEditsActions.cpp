@@ -9,9 +9,9 @@
 #include "archive/ErrorText.h"
 #include "mainwindow/ChangeSetActions.h"
 #include "mainwindow/KeptSetsDialog.h"
-#include "mainwindow/frmMain.h"
+#include "platform/ErrorBox.h"
 #include "platform/MessageBox.h"
-#include "session/EditSession.h"
+#include "session/qt/SessionDocument.h"
 #include "toolkit/ChangeSetJson.h"
 #include "toolkit/TableValues.h"
 
@@ -38,14 +38,8 @@ void guarded(QWidget* reportTo, Keep keep)
     try {
         keep();
     } catch (...) {
-        reportKeepFailure(reportTo, QString::fromStdString(CurrentErrorText()));
+        reportKeepFailure(reportTo, CoreText(CurrentErrorText()));
     }
-}
-
-bool archiveOpen(const ArchiveState& state)
-{
-    return !state.DataPath.empty() && state.OfficerCount > 0
-        && state.SkillRecords.size() == std::size_t(state.OfficerCount);
 }
 
 } // namespace
@@ -71,11 +65,11 @@ void KeepUnsavedEdits(UnsavedEditsKeeper& keeper, EditScope scope, KeepMoment mo
     WriteUnsavedEdits(keeper, CollectUnsavedEdits(keeper, scope, reportTo), moment, reportTo);
 }
 
-void RestoreUnsavedEdits(EditSession& session, QUndoStack& history, QWidget& owner)
+void RestoreUnsavedEdits(SessionDocument& document, QWidget& owner)
 {
-    if (!archiveOpen(session.state()))
+    if (!document.isOpen())
         return;
-    std::vector<KeptSet> sets = KeptSetsOf(session.state().DataPath);
+    std::vector<KeptSet> sets = KeptSetsOf(document.state().DataPath);
     if (sets.empty()) {
         ShowMessage(&owner, QStringLiteral("本存档没有保留下来的未保存的修改。"), RestoreTitle, MessageIcon::Information);
         return;
@@ -91,19 +85,19 @@ void RestoreUnsavedEdits(EditSession& session, QUndoStack& history, QWidget& own
         const std::string file(path.constData(), std::size_t(path.size()));
         set = ReadChangeSetJson(ReadTextFile(file), file);
     } catch (...) {
-        ShowMessage(&owner, QString::fromStdString(CurrentErrorText()), RestoreTitle, MessageIcon::Error);
+        ShowCurrentError(&owner, RestoreTitle);
         return;
     }
-    ApplyChangeList(session, history, owner, set, RestoreTitle);
+    ApplyChangeList(document, owner, set, RestoreTitle);
 }
 
-void AddUnsavedEditsActions(QMenu& menu, frmMain& window)
+void AddUnsavedEditsActions(QMenu& menu, SessionDocument& document, QWidget& owner)
 {
     QAction* restore = menu.addAction(QStringLiteral("恢复未保存的修改…"));
     restore->setObjectName(QStringLiteral("actRestoreUnsavedEdits"));
-    restore->setEnabled(archiveOpen(window.state()));
-    QObject::connect(restore, &QAction::triggered, &window,
-                     [&window] { RestoreUnsavedEdits(window.session(), window.skillHistory(), window); });
+    restore->setEnabled(document.isOpen());
+    QObject::connect(restore, &QAction::triggered, &owner,
+                     [&document, &owner] { RestoreUnsavedEdits(document, owner); });
 }
 
 } // namespace quorlane

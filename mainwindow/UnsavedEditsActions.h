@@ -10,8 +10,7 @@ class QWidget;
 
 namespace quorlane {
 
-class EditSession;
-class frmMain;
+class SessionDocument;
 
 // The moments that drop edits keep them first, through `keeper`. Nothing stops for a
 // failure to keep: it is shown in an error box over `reportTo` ("保留未保存的修改"), or,
@@ -28,13 +27,13 @@ void WriteUnsavedEdits(UnsavedEditsKeeper& keeper, const std::optional<UnsavedEd
 // Both at once, for a moment after which nothing can fail any more (a window closing).
 void KeepUnsavedEdits(UnsavedEditsKeeper& keeper, EditScope scope, KeepMoment moment, QWidget* reportTo);
 
-// "恢复未保存的修改…": lists the sets kept for the archive of `session` in a small
-// dialog, then shows the one chosen in the change-set dialog and applies it as
-// "应用更改集…" does (its slots one step of `history`, its nodes written at once).
-void RestoreUnsavedEdits(EditSession& session, QUndoStack& history, QWidget& owner);
+// "恢复未保存的修改…": lists the sets kept for the document's archive in a small dialog
+// over `owner`, then shows the one chosen in the change-set dialog and applies it as
+// "应用更改集…" does (its slots one step of the skill history, its nodes written at once).
+void RestoreUnsavedEdits(SessionDocument& document, QWidget& owner);
 
-// Adds "恢复未保存的修改…" to a menu of the window (the officer list's); usable once an
+// Adds "恢复未保存的修改…" to a menu over `owner` (the officer list's); usable once an
 // archive is open.
-void AddUnsavedEditsActions(QMenu& menu, frmMain& window);
+void AddUnsavedEditsActions(QMenu& menu, SessionDocument& document, QWidget& owner);
 
 } // namespace quorlane

@@ -17,29 +17,29 @@
 #include <QTableView>
 #include <QUndoStack>
 
-#include "ProgramVersion.h"
-#include "app/modMain.h"
+#include "platform/WindowIcons.h"
 #include "archive/ArchiveError.h"
-#include "archive/ErrorText.h"
 #include "archive/ArchivePaths.h"
-#include "editors/SkillBoardCommand.h"
-#include "editors/ListSelection.h"
-#include "editors/SlotEditorCommands.h"
+#include "mainwindow/SkillBoardCommand.h"
+#include "mainwindow/ListSelection.h"
+#include "mainwindow/SlotEditorCommands.h"
 #include "mainwindow/ChangeSetActions.h"
-#include "mainwindow/OfficerListMenu.h"
 #include "mainwindow/MainWindowDesign.h"
 #include "mainwindow/OfficerListModel.h"
 #include "mainwindow/SaveHistoryActions.h"
 #include "mainwindow/SaveJournalPrompts.h"
 #include "mainwindow/UnsavedEdits.h"
 #include "mainwindow/UnsavedEditsActions.h"
+#include "platform/ContextMenu.h"
 #include "platform/FileLookup.h"
 #include "platform/FormBuilder.h"
 #include "platform/FormControls.h"
+#include "platform/ErrorBox.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
 #include "session/EditSession.h"
+#include "session/qt/SessionDocument.h"
 #include "session/qt/SessionSignals.h"
 #include "session/qt/UndoSteps.h"
 #include "platform/WindowPlacement.h"
@@ -54,19 +54,6 @@ const QString DesignCaption = QString::fromUtf8(MainWindowDesign.caption);
 constexpr int ListTop = 600;
 constexpr int ListRightMargin = 20;
 
-QString versionText()
-{
-    return QStringLiteral("%1.%2.%3")
-        .arg(ProgramVersionMajor)
-        .arg(ProgramVersionMinor)
-        .arg(ProgramVersionRevision);
-}
-
-QString utf8(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 } // namespace
 
 QString OffsetCaption(std::int32_t offset)
@@ -77,23 +64,24 @@ QString OffsetCaption(std::int32_t offset)
            + QStringLiteral(" h");
 }
 
-frmMain::frmMain(EditSession& session, QWidget* parent)
-    : QWidget(parent), session_(session), officerList_(new OfficerListModel(session.state(), this)),
-      sessionSignals_(new SessionSignals(session, this)), skillHistory_(new QUndoStack(this)),
-      unsavedEdits_(std::make_unique<UnsavedEditsKeeper>(session))
+frmMain::frmMain(SessionDocument& document, QWidget* parent)
+    : QWidget(parent), document_(document), officerList_(new OfficerListModel(document, this)),
+      unsavedEdits_(std::make_unique<UnsavedEditsKeeper>(document.session()))
 {
     ApplyFormDesign(*this, MainWindowDesign);
     setWindowIcon(QIcon(QStringLiteral(":/icons/APP.ico")));
 
     createControls();
-    connect(sessionSignals_, &SessionSignals::slotsChanged, officerList_, &OfficerListModel::slotsChanged);
-    // The steps taken were steps of the archive open before, however it was opened.
-    connect(sessionSignals_, &SessionSignals::skillsLoaded, skillHistory_, &QUndoStack::clear);
-    listMenu_ = new OfficerListMenu(*lstMain, *skillHistory_);
-    listMenu_->addPart([this](QMenu& menu) { AddChangeSetActions(menu, *this); });
-    listMenu_->addPart([this](QMenu& menu) { AddSaveHistoryActions(menu, *this); });
-    listMenu_->addPart([this](QMenu& menu) { AddUnsavedEditsActions(menu, *this); });
-    AddUndoKeys(*this, *skillHistory_);
+    // However the archive was opened (the open command, a save taken back), the window
+    // shows the one now open.
+    connect(&document_.notices(), &SessionSignals::skillsLoaded, this, [this] { followOpenedArchive(); });
+    // Undo and redo of the skill edits first, then the list's commands.
+    listMenu_ = new ContextMenu(*lstMain, QStringLiteral("lstMainMenu"), lstMain->viewport());
+    listMenu_->addPart([this](QMenu& menu) { AddUndoActions(menu, skillHistory()); });
+    listMenu_->addPart([this](QMenu& menu) { AddChangeSetActions(menu, document_, *this); });
+    listMenu_->addPart([this](QMenu& menu) { AddSaveHistoryActions(menu, document_, unsavedEdits(), *this); });
+    listMenu_->addPart([this](QMenu& menu) { AddUnsavedEditsActions(menu, document_, *this); });
+    AddUndoKeys(*this, skillHistory());
 
     // Restored, it lies in the middle of the screen.
     CentreOnScreen(*this);
@@ -101,9 +89,19 @@ frmMain::frmMain(EditSession& session, QWidget* parent)
 
 frmMain::~frmMain() = default;
 
+EditSession& frmMain::session()
+{
+    return document_.session();
+}
+
 const ArchiveState& frmMain::state() const
 {
-    return session_.state();
+    return document_.state();
+}
+
+QUndoStack& frmMain::skillHistory()
+{
+    return document_.skillHistory();
 }
 
 void frmMain::createControls()
@@ -195,8 +193,8 @@ QString frmMain::selectedOfficerName() const
 void frmMain::Form_Load()
 {
     SetWindowIcons(this, "QRN", true);
-    session_.sizeIndexEntries();
-    setWindowTitle(DesignCaption + QLatin1Char(' ') + versionText());
+    session().sizeIndexEntries();
+    setWindowTitle(version_.isEmpty() ? DesignCaption : DesignCaption + QLatin1Char(' ') + version_);
     if (!DetectArchive()) {
         ShowMessage(this,
                     QStringLiteral("请把修改器放在游戏目录中或者和 Linkdata.bin / Linkdata_T.bin 在一起"),
@@ -244,7 +242,7 @@ void frmMain::cmdOpen_Click()
     // The index file is named first when both are missing.
     for (const std::string* path : {&indexPath, &dataPath}) {
         if (!FileIsPresent(*path)) {
-            ShowMessage(this, QStringLiteral("打开错误：找不到 ") + utf8(*path) + QStringLiteral(" ！"),
+            ShowMessage(this, QStringLiteral("打开错误：找不到 ") + CoreText(*path) + QStringLiteral(" ！"),
                         QStringLiteral("打开错误"), MessageIcon::Error);
             return;
         }
@@ -262,19 +260,19 @@ void frmMain::cmdOpen_Click()
     // refused archive leaves the earlier one, its paths and the list exactly as they were:
     // a later save can only ever write into the file the records came from.
     try {
-        session_.open(dataPath, indexPath);
+        session().open(dataPath, indexPath);
     } catch (...) {
-        ShowMessage(this, QString::fromStdString(CurrentErrorText()), QStringLiteral("打开错误"),
-                    MessageIcon::Error);
+        ShowCurrentError(this, QStringLiteral("打开错误"));
         return;
     }
     WriteUnsavedEdits(*unsavedEdits_, unsaved, KeepMoment::ArchiveReplaced, this);
+}
 
+void frmMain::followOpenedArchive()
+{
+    // The list refills itself from the same notice.
+    optLang[document_.edition() == Edition::TraditionalChinese ? 1 : 0]->setChecked(true);
     showOffset(state().FirstRecordOffset);
-    officerList_->clear();
-    officerList_->BuildColumns();
-    officerList_->FillOfficerList();
-
     for (QWidget* widget : std::initializer_list<QWidget*>{lstMain, cmdSave, cmdEdit, cmdEditSkillTreeUI})
         widget->setEnabled(true);
 }
@@ -282,11 +280,10 @@ void frmMain::cmdOpen_Click()
 void frmMain::cmdSave_Click()
 {
     try {
-        session_.saveSkills();
+        session().saveSkills();
     } catch (...) {
         // The edits stay in memory, so the user can free the disk or the file and save again.
-        ShowMessage(this, QString::fromStdString(CurrentErrorText()), QStringLiteral("保存错误"),
-                    MessageIcon::Error);
+        ShowCurrentError(this, QStringLiteral("保存错误"));
         return;
     }
     ShowMessage(this, QStringLiteral("保存技能盘完毕！"), QStringLiteral("保存"),
@@ -332,9 +329,9 @@ void frmMain::ApplySlotEdits(const SlotEdits& edits)
     if (rows.size() > state().SkillRecords.size())
         rows.resize(state().SkillRecords.size());
     try {
-        PushEdit(*skillHistory_, session_.setSlots(RangesOf(rows), edits));
+        PushEdit(skillHistory(), session().setSlots(RangesOf(rows), edits));
     } catch (...) {
-        ShowMessage(this, QString::fromStdString(CurrentErrorText()), QStringLiteral("编辑错误"), MessageIcon::Error);
+        ShowCurrentError(this, QStringLiteral("编辑错误"));
     }
 }
 

@@ -20,30 +20,33 @@ class QUndoStack;
 namespace quorlane {
 
 class EditSession;
-class OfficerListMenu;
+class ContextMenu;
 class OfficerListModel;
-class SessionSignals;
+class SessionDocument;
 class UnsavedEditsKeeper;
 
 // The main window: the edition choice, the four commands and the officer list over the
-// open archive of the session, which it changes only through the session. Its skill
-// edits can be undone (Ctrl+Z, the list's right-click menu) as long as the archive stays
-// open, across saves. It is made once, loaded once (Form_Load) and lives for the run.
+// document's open archive, which it changes only through the document's session. The
+// skill edits can be undone (Ctrl+Z, the list's right-click menu) through the document's
+// skill history as long as the archive stays open, across saves. It is made once, loaded
+// once (Form_Load) and lives for the run.
 class frmMain : public QWidget {
     Q_OBJECT
 
 public:
-    // `session` must outlive the window.
-    explicit frmMain(EditSession& session, QWidget* parent = nullptr);
+    // `document` must outlive the window.
+    explicit frmMain(SessionDocument& document, QWidget* parent = nullptr);
     ~frmMain() override;
 
-    EditSession& session() { return session_; }
+    SessionDocument& document() { return document_; }
+    EditSession& session();
     const ArchiveState& state() const;
     OfficerListModel* officerList() { return officerList_; }
-    // The skill edits' undo history: cleared by every open.
-    QUndoStack& skillHistory() { return *skillHistory_; }
-    // The list's right-click menu, for features that add their actions to it.
-    OfficerListMenu& listMenu() { return *listMenu_; }
+    // The document's skill history: cleared by every open.
+    QUndoStack& skillHistory();
+    // The list's right-click menu (undo and redo, then the list's commands), for features
+    // that add their actions to it.
+    ContextMenu& listMenu() { return *listMenu_; }
     // The edits that were not saved, kept when a close or an open drops them.
     UnsavedEditsKeeper& unsavedEdits() { return *unsavedEdits_; }
 
@@ -57,9 +60,12 @@ public:
     // The text of the current row's name column (empty without a current row).
     QString selectedOfficerName() const;
 
-    // The Load event: icons, the index array, the title with the version, and the search
-    // for an archive beside the program. Runs before the window is first shown.
+    // What the window does once before it is first shown: icons, the index array, the
+    // title with the version, and the search for an archive beside the program.
     void Form_Load();
+    // The program's version, which Form_Load puts into the title after the caption; the
+    // start-up hands it over (app/ProgramVersionText).
+    void setProgramVersion(const QString& version) { version_ = version; }
 
     // Offers to open each edition's data file found beside the program; true when at
     // least one was found, whatever the answer.
@@ -94,12 +100,13 @@ private:
     void applyColumnWidths();
     void showOffset(std::int32_t offset);
 
-    EditSession& session_;
+    void followOpenedArchive();
+
+    SessionDocument& document_;
     OfficerListModel* officerList_ = nullptr;
-    SessionSignals* sessionSignals_ = nullptr;
-    QUndoStack* skillHistory_ = nullptr;
-    OfficerListMenu* listMenu_ = nullptr;
+    ContextMenu* listMenu_ = nullptr;
     std::unique_ptr<UnsavedEditsKeeper> unsavedEdits_;
+    QString version_;
     bool centred_ = false;
 };
 

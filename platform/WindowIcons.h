@@ -27,6 +27,11 @@ IconHandle LoadSharedIcon(const char* name, int width, int height);
 // Sends WM_SETICON with the given kind and icon to the window.
 void SendSetIcon(WindowHandle window, IconKind kind, IconHandle icon);
 
+// Gives hWnd its big and then its small icon from the icon group `iconName`; with
+// setTopLevel, the topmost window of its owner chain (hWnd itself when it has no owner)
+// gets each icon just before hWnd does. Every window calls it first when it loads.
+void SetWindowIcons(WindowHandle hWnd, const char* iconName, bool setTopLevel);
+
 // Tests see every icon sent, in order, through an observer (empty to remove one).
 struct IconSend {
     WindowHandle window;

@@ -292,7 +292,6 @@ OfficerValues officerOfJson(const nlohmann::json& element, std::int32_t line)
                 throw InputProblem("“skills” 应为 49 个技能的数组。");
             for (int s = 0; s < SlotCount; ++s) {
                 const nlohmann::json& skill = value[std::size_t(s)];
-                const std::string what = "技能 " + std::to_string(s);
                 if (skill.is_array()) {
                     if (skill.size() != 2 || !skill[1].is_string())
                         throw InputProblem(msg::NotASkill(s, skill.dump()));

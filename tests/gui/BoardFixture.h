@@ -21,6 +21,7 @@
 #include "support/ModalAnswerer.h"
 #include "support/SessionEdits.h"
 #include "tools/SampleArchive.h"
+#include "session/qt/SessionDocument.h"
 
 namespace quorlane::test {
 
@@ -85,6 +86,7 @@ struct SampleBoards {
     QTemporaryDir dir;
     sample::SampleLayout layout;
     EditSession session;
+    SessionDocument document{session};
     const ArchiveState& state = session.state();
 };
 

@@ -86,7 +86,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTextStream out(stdout);
     test::SampleBoards sample;
-    frmSkillTreeUI board(sample.session, 0);
+    frmSkillTreeUI board(sample.document, 0);
     board.show();
     QApplication::processEvents();
     dump(out, "board", board);

@@ -5,12 +5,14 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include "app/ProgramVersionText.h"
 #include "archive/ArchiveState.h"
 #include "mainwindow/OfficerListModel.h"
 #include "mainwindow/frmMain.h"
 #include "session/EditSession.h"
 #include "support/MessageRecorder.h"
 #include "support/SampleFolder.h"
+#include "session/qt/SessionDocument.h"
 
 using namespace quorlane;
 using quorlane::test::MessageRecorder;
@@ -117,9 +119,12 @@ void ArchiveDetectionTest::offersWhatLiesBesideTheProgram()
     for (const QString& answer : answers)
         recorder.answerYesNo({answer == "yes" ? MessageAnswer::Yes : MessageAnswer::No});
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     const ArchiveState& state = session.state();
 
+    // The start-up hands the version over.
+    window.setProgramVersion(ProgramVersionText());
     window.Form_Load();
 
     QStringList expected;

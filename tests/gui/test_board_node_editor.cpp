@@ -56,13 +56,13 @@ struct EditorBench {
         board.show();
     }
 
-    static EditSession& prepare(SampleBoards& sample, const Tweak& tweak)
+    static SessionDocument& prepare(SampleBoards& sample, const Tweak& tweak)
     {
         sample.placeSlotsFrom(0, 40);
         sample.setNode(0, OddSlot, {3, 255, 100, 7, 48, 49, 6, 2});
         if (tweak)
             tweak(sample);
-        return sample.session;
+        return sample.document;
     }
 
     // Clicks cell n and hands the editor it opens to `act` once it is the active window:

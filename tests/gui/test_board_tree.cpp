@@ -35,6 +35,7 @@
 #include "support/RightClickMenu.h"
 #include "tests/support/TestFiles.h"
 #include "BoardFixture.h"
+#include "session/qt/SessionDocument.h"
 
 using namespace quorlane;
 using quorlane::test::MenuEntry;
@@ -210,7 +211,7 @@ void BoardTreeTest::linesAppearAndDisappearWithTheCheckBox()
         tree.Nodes[46].NodeBytes[3] = 47;
         tree.Nodes[47].NodeBytes[0] = 46;
     });
-    frmSkillTreeUI board(sample.session, 0);
+    frmSkillTreeUI board(sample.document, 0);
     board.show();
     QCheckBox* check = board.findChild<QCheckBox*>(QStringLiteral("chkShowLinks"));
     QVERIFY(check != nullptr);
@@ -249,18 +250,18 @@ void BoardTreeTest::theCheckBoxIsRemembered()
 {
     SampleBoards sample;
     {
-        frmSkillTreeUI board(sample.session, 0);
+        frmSkillTreeUI board(sample.document, 0);
         board.chkShowLinks->setChecked(false);
     }
     QCOMPARE(QSettings(settingsDir_.filePath("settings.ini"), QSettings::IniFormat).value("board/showLinks"),
              QVariant(false));
     {
-        frmSkillTreeUI board(sample.session, 1);
+        frmSkillTreeUI board(sample.document, 1);
         QVERIFY(!board.chkShowLinks->isChecked());
         QVERIFY(!board.view()->links()->isVisibleTo(&board));
         board.chkShowLinks->setChecked(true);
     }
-    frmSkillTreeUI board(sample.session, 0);
+    frmSkillTreeUI board(sample.document, 0);
     QVERIFY(board.chkShowLinks->isChecked());
     QVERIFY(board.view()->links()->isVisibleTo(&board));
 }
@@ -269,7 +270,7 @@ void BoardTreeTest::aPointedCellTellsItsLinks()
 {
     SampleBoards sample;
     layOutTree(sample);
-    frmSkillTreeUI board(sample.session, 0);
+    frmSkillTreeUI board(sample.document, 0);
 
     QCOMPARE(board.lbl[4]->toolTip(), QStringLiteral("需要：3 分身·极，7 耐冰 / 激活：12 大喝"));
     QCOMPARE(board.lbl[4]->accessibleName(),
@@ -293,7 +294,7 @@ void BoardTreeTest::aPointedCellLightsItsLinksAndNeighbours()
 {
     SampleBoards sample;
     layOutTree(sample);
-    frmSkillTreeUI board(sample.session, 0);
+    frmSkillTreeUI board(sample.document, 0);
     board.show();
     QVERIFY(QTest::qWaitForWindowExposed(&board));
 
@@ -331,7 +332,7 @@ void BoardTreeTest::faultsAreMarkedAndExplained()
         tree.Nodes[30].NodeBytes[4] = 30;  // a link to itself, in cell 90
         place(tree, 32, 91);               // over 31, in cell 91
     });
-    frmSkillTreeUI board(sample.session, 0);
+    frmSkillTreeUI board(sample.document, 0);
     board.show();
 
     QCOMPARE(board.lbl[110]->toolTip(),
@@ -362,7 +363,7 @@ void BoardTreeTest::dragMovesOnlyXAndY()
         const std::uint8_t strayLinks[] = {3, 100, 255, 49, 254, 7};  // kept as stored
         std::copy(std::begin(strayLinks), std::end(strayLinks), tree.Nodes[9].NodeBytes.begin());
     });
-    frmSkillTreeUI board(sample.session, 0);
+    frmSkillTreeUI board(sample.document, 0);
     board.show();
     QVERIFY(QTest::qWaitForWindowExposed(&board));
     MessageRecorder messages;
@@ -457,7 +458,7 @@ void BoardTreeTest::aDragIsOneUndoStep()
 {
     SampleBoards sample;
     layOutTree(sample);
-    frmSkillTreeUI board(sample.session, 0);
+    frmSkillTreeUI board(sample.document, 0);
     board.show();
     QVERIFY(activate(board));
     MessageRecorder messages;
@@ -513,7 +514,7 @@ void BoardTreeTest::anUndoDuringADragMovesNothing()
 {
     SampleBoards sample;
     layOutTree(sample);
-    frmSkillTreeUI board(sample.session, 0);
+    frmSkillTreeUI board(sample.document, 0);
     board.show();
     QVERIFY(activate(board));
     const OfficerBoard before = sample.board(0);
@@ -556,7 +557,7 @@ void BoardTreeTest::dropsThatMoveNothing()
     QFETCH(QString, where);
     SampleBoards sample;
     layOutTree(sample);
-    frmSkillTreeUI board(sample.session, 0);
+    frmSkillTreeUI board(sample.document, 0);
     board.show();
     const OfficerBoard before = sample.board(0);
 
@@ -579,7 +580,7 @@ void BoardTreeTest::aClickStillOpensTheNodeEditor()
 {
     SampleBoards sample;
     layOutTree(sample);
-    frmSkillTreeUI board(sample.session, 0);
+    frmSkillTreeUI board(sample.document, 0);
     board.show();
     const OfficerBoard before = sample.board(0);
 
@@ -602,7 +603,7 @@ void BoardTreeTest::exportsThePictureAtTwiceTheResolution()
 {
     SampleBoards sample;
     layOutTree(sample);
-    frmSkillTreeUI board(sample.session, 0);
+    frmSkillTreeUI board(sample.document, 0);
     board.show();
     QVERIFY(QTest::qWaitForWindowExposed(&board));
     QTemporaryDir out;
@@ -636,7 +637,7 @@ void BoardTreeTest::exportsThePictureAtTwiceTheResolution()
 void BoardTreeTest::aFailedExportIsReported()
 {
     SampleBoards sample;
-    frmSkillTreeUI board(sample.session, 0);
+    frmSkillTreeUI board(sample.document, 0);
     board.show();
     QTemporaryDir out;
     const QString path = out.filePath("no such folder/board.png");
@@ -657,7 +658,7 @@ void BoardTreeTest::aFailedExportIsReported()
 void BoardTreeTest::noPictureIsWrittenOverTheArchive()
 {
     SampleBoards sample;
-    frmSkillTreeUI board(sample.session, 0);
+    frmSkillTreeUI board(sample.document, 0);
     board.show();
     const quorlane::testing::Bytes data = quorlane::testing::ReadWholeFile(sample.layout.dataPath);
     const QString dataPath = QString::fromStdString(sample.layout.dataPath);

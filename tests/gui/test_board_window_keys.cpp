@@ -11,6 +11,7 @@
 #include "support/ModalAnswerer.h"
 #include "support/WindowActivation.h"
 #include "BoardFixture.h"
+#include "session/qt/SessionDocument.h"
 
 using namespace quorlane;
 using quorlane::test::MessageRecorder;
@@ -31,7 +32,7 @@ void BoardWindowKeysTest::returnOnOpeningCancelsAndWritesNothing()
     sample.setNode(1, 3, {4, 5, 6, 7, 8, 9, 10, 2});  // a change a save would write
 
     MessageRecorder messages;
-    frmSkillTreeUI board(sample.session, 1);
+    frmSkillTreeUI board(sample.document, 1);
     QPointer<QWidget> opensWith;
     QPointer<QWidget> focused;
     bool active = false;

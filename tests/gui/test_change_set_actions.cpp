@@ -28,6 +28,7 @@
 #include "toolkit/OutputGuard.h"
 #include "toolkit/TableDump.h"
 #include "toolkit/TableValues.h"
+#include "session/qt/SessionDocument.h"
 
 using namespace quorlane;
 using quorlane::test::MenuEntry;
@@ -102,11 +103,12 @@ void ChangeSetActionsTest::theMenuHasTheThreeCommandsOnceAnArchiveIsOpen()
     SampleFolder folder;
     folder.write(Edition::Japanese, 20);
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     QCOMPARE(window.lstMain->contextMenuPolicy(), Qt::CustomContextMenu);
     {
         QMenu menu;
-        AddChangeSetActions(menu, window);
+        AddChangeSetActions(menu, window.document(), window);
         QCOMPARE(menu.actions().size(), 3);
         QCOMPARE(menu.actions()[0]->text(), QStringLiteral("导出更改…"));
         QCOMPARE(menu.actions()[1]->text(), QStringLiteral("应用更改集…"));
@@ -135,14 +137,15 @@ void ChangeSetActionsTest::exportCsvWritesTheListWithTheEditsInMemory()
     MessageRecorder messages;
     EditSession session;
     const ArchiveState& state = session.state();
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     window.cmdOpen_Click();
     test::PutSlot(session, 4, 7, other(state.SkillRecords[4].Slots[7]));
 
     const std::string csv = folder.path("list.csv");
     PathAnswers answers({{PathPurpose::SaveCsv, q(csv)}});
     QMenu menu;
-    AddChangeSetActions(menu, window);
+    AddChangeSetActions(menu, window.document(), window);
     menu.actions()[2]->trigger();
 
     StringOutput expected;
@@ -159,14 +162,15 @@ void ChangeSetActionsTest::exportChangesFromTheDiskHoldsTheUnsavedEdits()
     messages.answerYesNo({MessageAnswer::No});
     EditSession session;
     const ArchiveState& state = session.state();
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     window.cmdOpen_Click();
     const std::uint8_t before = state.SkillRecords[9].Slots[48];
     test::PutSlot(session, 9, 48, other(before));
 
     const std::string changes = folder.path("changes.json");
     PathAnswers answers({{PathPurpose::SaveChangeSet, q(changes)}});
-    ExportChanges(window);
+    ExportChanges(window.document(), window);
 
     const ChangeList set = ReadChangeSetJson(text(changes), changes);
     QCOMPARE(set.changes.size(), std::size_t{1});
@@ -193,13 +197,14 @@ void ChangeSetActionsTest::exportChangesFromAnUntouchedArchiveHoldsSlotsAndNodes
     messages.answerYesNo({MessageAnswer::Yes});
     EditSession session;
     const ArchiveState& state = session.state();
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     window.cmdOpen_Click();
     test::PutSlot(session, 2, 0, other(state.SkillRecords[2].Slots[0]));
 
     const std::string changes = folder.path("changes.json");
     PathAnswers answers({{PathPurpose::UntouchedFolder, untouched.path()}, {PathPurpose::SaveChangeSet, q(changes)}});
-    ExportChanges(window);
+    ExportChanges(window.document(), window);
     const ChangeList set = ReadChangeSetJson(text(changes), changes);
     QCOMPARE(set.changes.size(), std::size_t{2});
     QCOMPARE(set.changes[0].target, ChangeTarget::Slot);
@@ -217,7 +222,8 @@ void ChangeSetActionsTest::applyListsEveryChangeAndAppliesOnlyWhenAsked()
     MessageRecorder messages;
     EditSession session;
     const ArchiveState& state = session.state();
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     window.cmdOpen_Click();
     const ArchiveState onDisk = LoadArchive({Edition::Japanese, layout.dataPath, layout.indexPath}, true);
 
@@ -240,7 +246,7 @@ void ChangeSetActionsTest::applyListsEveryChangeAndAppliesOnlyWhenAsked()
             QVERIFY(dialog->chkForce == nullptr);
             dialog->cmdCancel->click();
         });
-        ApplyChangeSet(window);
+        ApplyChangeSet(window.document(), window);
         QVERIFY(cancel.answered());
     }
     QCOMPARE(listed.size(), 2);
@@ -252,7 +258,7 @@ void ChangeSetActionsTest::applyListsEveryChangeAndAppliesOnlyWhenAsked()
     QVERIFY(messages.messages().empty());
 
     ModalAnswerer apply([](QWidget* modal) { qobject_cast<ChangeSetDialog*>(modal)->cmdApply->click(); });
-    ApplyChangeSet(window);
+    ApplyChangeSet(window.document(), window);
     QVERIFY(apply.answered());
     QCOMPARE(state.SkillRecords[5].Slots[3], std::uint8_t{65});
     const QModelIndex cell = window.officerList()->index(5, OfficerListModel::slotColumn(3));
@@ -271,7 +277,8 @@ void ChangeSetActionsTest::conflictsHoldTheApplyButtonUntilForced()
     MessageRecorder messages;
     EditSession session;
     const ArchiveState& state = session.state();
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     window.cmdOpen_Click();
     const std::uint8_t now = state.SkillRecords[1].Slots[1];
 
@@ -291,7 +298,7 @@ void ChangeSetActionsTest::conflictsHoldTheApplyButtonUntilForced()
         QVERIFY(dialog->cmdApply->isEnabled());
         dialog->cmdApply->click();
     });
-    ApplyChangeSet(window);
+    ApplyChangeSet(window.document(), window);
     QVERIFY(force.answered());
     QCOMPARE(state.SkillRecords[1].Slots[1], std::uint8_t{0});
 }
@@ -303,7 +310,8 @@ void ChangeSetActionsTest::anAppliedChangeSetIsOneUndoStep()
     MessageRecorder messages;
     EditSession session;
     const ArchiveState& state = session.state();
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     window.cmdOpen_Click();
     window.show();
     window.activateWindow();
@@ -328,7 +336,7 @@ void ChangeSetActionsTest::anAppliedChangeSetIsOneUndoStep()
     PathAnswers answers({{PathPurpose::OpenChangeSet, q(changes)}});
 
     ModalAnswerer apply([](QWidget* modal) { qobject_cast<ChangeSetDialog*>(modal)->cmdApply->click(); });
-    ApplyChangeSet(window);
+    ApplyChangeSet(window.document(), window);
     QVERIFY(apply.answered());
     QCOMPARE(window.skillHistory().count(), 2);
     QCOMPARE(window.skillHistory().undoText(), QStringLiteral("应用更改集 - 3 项"));
@@ -364,7 +372,8 @@ void ChangeSetActionsTest::aFailedBoardWriteAppliesNothing()
     MessageRecorder messages;
     EditSession session;
     const ArchiveState& state = session.state();
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     window.cmdOpen_Click();
     const QString cellBefore = window.officerList()->index(5, OfficerListModel::slotColumn(3)).data().toString();
     const ArchiveState onDisk = LoadArchive({Edition::Japanese, layout.dataPath, layout.indexPath}, true);
@@ -384,7 +393,7 @@ void ChangeSetActionsTest::aFailedBoardWriteAppliesNothing()
     ModalAnswerer apply([](QWidget* modal) { qobject_cast<ChangeSetDialog*>(modal)->cmdApply->click(); });
     {
         const testing::ScopedFileAccess installed(faulty);
-        ApplyChangeSet(window);
+        ApplyChangeSet(window.document(), window);
     }
     QVERIFY(apply.answered());
     QCOMPARE(messages.messages().size(), std::size_t{1});
@@ -408,7 +417,8 @@ void ChangeSetActionsTest::noExportIsWrittenOverAnArchive()
     const std::string untouchedFolder = untouched.path().toStdString();
     sample::WriteSampleArchive(untouchedFolder, {Edition::Japanese, 30, 1});
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     window.cmdOpen_Click();
     const testing::Bytes data = testing::ReadWholeFile(layout.dataPath);
     const testing::Bytes index = testing::ReadWholeFile(layout.indexPath);
@@ -437,9 +447,9 @@ void ChangeSetActionsTest::noExportIsWrittenOverAnArchive()
                              {PathPurpose::SaveChangeSet, q(refused.path)},
                              {PathPurpose::UntouchedFolder, q(untouchedFolder)}});
         if (refused.csv)
-            ExportCsv(window);
+            ExportCsv(window.document(), window);
         else
-            ExportChanges(window);
+            ExportChanges(window.document(), window);
         QCOMPARE(messages.messages().back().icon, MessageIcon::Error);
         QCOMPARE(messages.messages().back().title, refused.csv ? QStringLiteral("导出 CSV") : QStringLiteral("导出更改"));
         QCOMPARE(messages.messages().back().text,
@@ -482,13 +492,14 @@ void ChangeSetActionsTest::theDialogsOpenInTheArchivesFolderWithANameSayingWhatI
     MessageRecorder messages;
     messages.answerYesNo({untouched ? MessageAnswer::Yes : MessageAnswer::No});
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     window.cmdOpen_Click();
     const std::size_t shownBefore = messages.messages().size();
 
     PathAnswers answers({});
     QMenu menu;
-    AddChangeSetActions(menu, window);
+    AddChangeSetActions(menu, window.document(), window);
     menu.actions()[action]->trigger();
 
     QCOMPARE(int(answers.requests().size()), purposes.size());

@@ -24,6 +24,7 @@
 #include "platform/Twips.h"
 #include "support/OfficerTable.h"
 #include "BoardFixture.h"
+#include "session/qt/SessionDocument.h"
 
 using namespace quorlane;
 
@@ -341,7 +342,7 @@ void FormDesignsTest::windowsAreBuiltFromTheirTables()
     verifyBuiltFrom(slotEditor, windowNamed("frmEdit"));
 
     test::SampleBoards sample;
-    frmSkillTreeUI board(sample.session, 0);
+    frmSkillTreeUI board(sample.document, 0);
     verifyBuiltFrom(board, windowNamed("frmSkillTreeUI"));
     frmEdit2A node(sample.skills(0), sample.board(0), 0, board);
     verifyBuiltFrom(node, windowNamed("frmEdit2A"));

@@ -46,7 +46,7 @@ struct ListBench {
             elsewhere = slotEditor->cmdCancel;
         } else {
             sample = std::make_unique<test::SampleBoards>();
-            board = std::make_unique<frmSkillTreeUI>(sample->session, 0);
+            board = std::make_unique<frmSkillTreeUI>(sample->document, 0);
             nodeEditor = std::make_unique<frmEdit2A>(sample->skills(0), sample->board(0), 0, *board);
             nodeEditor->txtEdit[0]->setText(QString::number(StartEntry));
             window = nodeEditor.get();

@@ -5,7 +5,7 @@
 #include <QStandardItemModel>
 #include <QtTest>
 
-#include "editors/ListSelection.h"
+#include "mainwindow/ListSelection.h"
 
 using namespace quorlane;
 

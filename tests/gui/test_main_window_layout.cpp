@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "app/ProgramVersionText.h"
 #include "archive/ArchiveState.h"
 #include "mainwindow/frmMain.h"
 #include "session/EditSession.h"
@@ -14,6 +15,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
 #include "support/MessageRecorder.h"
+#include "session/qt/SessionDocument.h"
 
 using namespace quorlane;
 using quorlane::test::MessageRecorder;
@@ -64,7 +66,8 @@ void MainWindowLayoutTest::controlsHaveTheirDesign()
     QFETCH(QRect, twips);
 
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     auto* control = window.findChild<QAbstractButton*>(name);
     QVERIFY(control != nullptr);
     QCOMPARE(control->text(), text);
@@ -76,7 +79,8 @@ void MainWindowLayoutTest::controlsHaveTheirDesign()
 void MainWindowLayoutTest::startsWithNothingOpen()
 {
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
 
     QVERIFY(window.optLang[0]->isChecked());
     QVERIFY(!window.optLang[1]->isChecked());
@@ -101,7 +105,8 @@ void MainWindowLayoutTest::startsWithNothingOpen()
 void MainWindowLayoutTest::tabOrderFollowsTheDesign()
 {
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     const QList<QWidget*> expected = {window.optLang[0], window.optLang[1], window.cmdOpen,
                                       window.cmdSave,    window.cmdEdit,    window.cmdEditSkillTreeUI,
                                       window.lstMain};
@@ -114,7 +119,8 @@ void MainWindowLayoutTest::tabOrderFollowsTheDesign()
 void MainWindowLayoutTest::labelsHaveTheirColours()
 {
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     QCOMPARE(window.Label1->text(), QStringLiteral("选择版本："));
     QCOMPARE(window.Label1->pos(), TwipsPoint(75, 195));
     QCOMPARE(window.Label1->palette().color(QPalette::WindowText), QColor(0, 0, 255));
@@ -130,9 +136,12 @@ void MainWindowLayoutTest::loadSetsTitleAndReportsMissingFiles()
     SetProgramFolderOverride(folder.path().toStdString());
     MessageRecorder messages;
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     const ArchiveState& state = session.state();
 
+    // The start-up hands the version over.
+    window.setProgramVersion(ProgramVersionText());
     window.Form_Load();
 
     QCOMPARE(window.windowTitle(), QStringLiteral("Quorlane技能盘修改器 2.0.0"));
@@ -150,7 +159,8 @@ void MainWindowLayoutTest::loadSetsTitleAndReportsMissingFiles()
 void MainWindowLayoutTest::listFillsTheWindowBelowTheButtons()
 {
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.lstMain->size(), fittedListSize(window));
@@ -165,7 +175,8 @@ void MainWindowLayoutTest::listFillsTheWindowBelowTheButtons()
 void MainWindowLayoutTest::resizeSkipsAStepThatComesOutNegative()
 {
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const int heightBefore = window.lstMain->height();
@@ -182,7 +193,8 @@ void MainWindowLayoutTest::minimizingAndRestoringKeepsTheListFitting()
 {
     MessageRecorder messages;
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 

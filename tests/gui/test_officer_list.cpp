@@ -17,6 +17,7 @@
 #include "support/ModalAnswerer.h"
 #include "support/SampleFolder.h"
 #include "support/SessionEdits.h"
+#include "session/qt/SessionDocument.h"
 
 using namespace quorlane;
 using quorlane::test::MessageRecorder;
@@ -44,7 +45,7 @@ void clickRow(frmMain& window, int row)
 // A shown main window with the sample folder's Japanese archive opened.
 struct OpenedWindow {
     explicit OpenedWindow(std::int32_t officers)
-        : layout(folder.write(Edition::Japanese, officers, 5)), window(session)
+        : layout(folder.write(Edition::Japanese, officers, 5)), window(document)
     {
         window.show();
         window.cmdOpen_Click();
@@ -53,6 +54,7 @@ struct OpenedWindow {
     sample::SampleLayout layout;
     MessageRecorder messages;
     EditSession session;
+    SessionDocument document{session};
     const ArchiveState& state = session.state();
     frmMain window;
 };

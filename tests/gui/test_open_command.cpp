@@ -11,6 +11,7 @@
 #include "support/SampleFolder.h"
 #include "support/SessionEdits.h"
 #include "tests/support/TestFiles.h"
+#include "session/qt/SessionDocument.h"
 
 using namespace quorlane;
 using quorlane::test::MessageRecorder;
@@ -88,7 +89,8 @@ void OpenCommandTest::missingFilesAreNamedIndexFirst()
     }
     MessageRecorder messages;
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     const ArchiveState& state = session.state();
 
     chooseEditionAndOpen(window, edition);
@@ -112,7 +114,8 @@ void OpenCommandTest::opensTheChosenEdition()
     const sample::SampleLayout traditional = folder.write(Edition::TraditionalChinese, 67, 4);
     MessageRecorder messages;
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     const ArchiveState& state = session.state();
 
     chooseEditionAndOpen(window, 1);
@@ -137,7 +140,8 @@ void OpenCommandTest::openingAgainRebuildsAndDropsUnsavedEdits()
     folder.write(Edition::Japanese, 70);
     MessageRecorder messages;
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     const ArchiveState& state = session.state();
     chooseEditionAndOpen(window, 0);
     const std::uint8_t stored = state.SkillRecords[5].Slots[7];
@@ -201,7 +205,8 @@ void OpenCommandTest::malformedArchiveIsRefusedWithNothingChanged()
 
     MessageRecorder messages;
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     const ArchiveState& state = session.state();
     chooseEditionAndOpen(window, 0);
     test::PutSlot(session, 2, 3, static_cast<std::uint8_t>((state.SkillRecords[2].Slots[3] + 1) % 66));
@@ -247,7 +252,8 @@ void OpenCommandTest::firstOpenRefusedLeavesTheWindowAsAtStart()
     testing::PatchInt32(bad.dataPath, std::uint64_t(bad.skillTableStart), 0);
     MessageRecorder messages;
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     const ArchiveState& state = session.state();
 
     chooseEditionAndOpen(window, 0);

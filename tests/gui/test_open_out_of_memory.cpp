@@ -15,6 +15,7 @@
 #include "support/MessageRecorder.h"
 #include "support/SampleFolder.h"
 #include "tests/support/AddressSpaceLimit.h"
+#include "session/qt/SessionDocument.h"
 
 using namespace quorlane;
 using quorlane::test::MessageRecorder;
@@ -77,7 +78,8 @@ void OpenOutOfMemoryTest::theOpenCommandRefusesAndKeepsTheOpenArchive()
     const int status = quorlane::testing::RunInChildProcess([&] {
         MessageRecorder messages;
         EditSession session;
-        frmMain window(session);
+        SessionDocument document(session);
+        frmMain window(document);
         const ArchiveState& state = session.state();
         QTest::mouseClick(window.optLang[1], Qt::LeftButton);
         QTest::mouseClick(window.cmdOpen, Qt::LeftButton);
@@ -113,7 +115,8 @@ void OpenOutOfMemoryTest::theStartUpOfferRefusesAndLeavesTheWindowAsAtStart()
         MessageRecorder messages;
         messages.answerYesNo({MessageAnswer::Yes});
         EditSession session;
-        frmMain window(session);
+        SessionDocument document(session);
+        frmMain window(document);
         const ArchiveState& state = session.state();
         if (!quorlane::testing::LimitAddressSpace(Headroom))
             return false;

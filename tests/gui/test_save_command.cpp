@@ -11,6 +11,7 @@
 #include "support/SessionEdits.h"
 #include "tests/support/FaultyFileAccess.h"
 #include "tests/support/TestFiles.h"
+#include "session/qt/SessionDocument.h"
 
 using namespace quorlane;
 using quorlane::test::MessageRecorder;
@@ -44,7 +45,8 @@ void SaveCommandTest::writesTheSlotsAndConfirms()
     const testing::Bytes index = testing::ReadWholeFile(layout.indexPath);
     MessageRecorder messages;
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     const ArchiveState& state = session.state();
     window.cmdOpen_Click();
 
@@ -84,7 +86,8 @@ void SaveCommandTest::failingSaveShowsTheReasonAndKeepsTheEdits()
     const sample::SampleLayout layout = folder.write(Edition::Japanese, 60, 9);
     MessageRecorder messages;
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     const ArchiveState& state = session.state();
     window.cmdOpen_Click();
     const std::uint8_t& slot = state.SkillRecords[7].Slots[30];

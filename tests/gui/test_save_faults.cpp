@@ -18,6 +18,7 @@
 #include "tests/support/FaultyFileAccess.h"
 #include "tests/support/MemoryFileAccess.h"
 #include "tests/support/TestFiles.h"
+#include "session/qt/SessionDocument.h"
 
 using namespace quorlane;
 using quorlane::test::MessageRecorder;
@@ -110,7 +111,8 @@ void SaveFaultsTest::mainWindowSaveFailsClearly()
     const sample::SampleLayout layout = folder.write(Edition::Japanese, 41, 12);
     MessageRecorder opening;
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     const ArchiveState& state = session.state();
     window.cmdOpen_Click();
     QCOMPARE(state.OfficerCount, 41);
@@ -123,7 +125,7 @@ void SaveFaultsTest::mainWindowSaveFailsClearly()
 void SaveFaultsTest::boardWindowSaveFailsClearly()
 {
     test::SampleBoards sample(5, 23);
-    frmSkillTreeUI board(sample.session, 2);
+    frmSkillTreeUI board(sample.document, 2);
     sample.setNodeByte(2, 7, 3, 11);
     sample.setNodeByte(4, 48, 6, std::uint8_t(sample.node(4, 48).NodeBytes[NodeXByte] ^ 1));
 

@@ -24,6 +24,8 @@
 #include "support/SessionEdits.h"
 #include "tests/support/FaultyFileAccess.h"
 #include "tests/support/TestFiles.h"
+#include "session/qt/SessionDocument.h"
+#include "session/qt/UndoSteps.h"
 
 using namespace quorlane;
 using quorlane::test::MessageRecorder;
@@ -102,7 +104,8 @@ private:
         const testing::Bytes before = testing::ReadWholeFile(folder.path("LINKDATA.BIN"));
         MessageRecorder messages;
         EditSession session;
-        frmMain window(session);
+        SessionDocument document(session);
+        frmMain window(document);
         window.cmdOpen_Click();
         testing::FaultyFileAccess failing;
         failing.shortWriteTo(folder.path("LINKDATA.BIN"), 1);  // the records, after the journal
@@ -125,7 +128,8 @@ void SaveJournalWindowTest::anUnfinishedSaveIsOfferedAtOpenAndYesTakesItBack()
     MessageRecorder messages;
     messages.answerYesNo({MessageAnswer::Yes});
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     const ArchiveState& state = session.state();
     QTest::mouseClick(window.cmdOpen, Qt::LeftButton);
     QCOMPARE(messages.messages().size(), std::size_t(1));
@@ -152,7 +156,8 @@ void SaveJournalWindowTest::theStartUpOfferLeadsToTheSameQuestion()
     MessageRecorder messages;
     messages.answerYesNo({MessageAnswer::Yes, MessageAnswer::Yes});
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     const ArchiveState& state = session.state();
     window.Form_Load();
     QCOMPARE(messages.messages().size(), std::size_t(2));
@@ -174,7 +179,8 @@ void SaveJournalWindowTest::noOpensNothingAndChangesNoFile()
     MessageRecorder messages;
     messages.answerYesNo({MessageAnswer::No});
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     const ArchiveState& state = session.state();
     QTest::mouseClick(window.cmdOpen, Qt::LeftButton);
     QCOMPARE(messages.messages().size(), std::size_t(1));
@@ -195,7 +201,8 @@ void SaveJournalWindowTest::anErrorOfAnyKindAtTheJournalsOfferIsShownInChineseAn
     MessageRecorder messages;
     messages.answerYesNo({MessageAnswer::Yes});
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     {
         JournalOutOfMemory failing;
         const testing::ScopedFileAccess installed(failing);
@@ -231,7 +238,8 @@ void SaveJournalWindowTest::aJournalThatDoesNotMatchIsRefused()
     MessageRecorder messages;
     messages.answerYesNo({MessageAnswer::Yes});
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     const ArchiveState& state = session.state();
     QTest::mouseClick(window.cmdOpen, Qt::LeftButton);
     QCOMPARE(messages.messages().size(), std::size_t(1));
@@ -254,7 +262,8 @@ void SaveJournalWindowTest::undoLastSavePutsBackItsBytesAndReopens()
     const std::string dataPath = folder.path("LINKDATA.BIN");
     MessageRecorder messages;
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     const ArchiveState& state = session.state();
     window.cmdOpen_Click();
     FileAccess& system = SystemFileAccess();
@@ -264,8 +273,11 @@ void SaveJournalWindowTest::undoLastSavePutsBackItsBytesAndReopens()
     QCOMPARE(messages.texts(), QStringList({Saved, Saved}));
     QVERIFY(testing::ReadWholeFile(dataPath) != first);
 
-    // Unsaved edits are dropped by the reopening.
-    test::PutSlot(session, 1, 0, 0x33);
+    // Unsaved edits are dropped by the reopening, their steps with them; the edition
+    // shown is the reopened archive's whatever was ticked since.
+    PushEdit(window.skillHistory(), session.setSlots({{1, 1}}, {{0, 0x33}}));
+    window.optLang[1]->setChecked(true);
+    QVERIFY(window.skillHistory().count() > 0);
     const std::optional<JournaledSaveInfo> last = LastSave(dataPath);
     QVERIFY(last);
     messages.clear();
@@ -279,6 +291,8 @@ void SaveJournalWindowTest::undoLastSavePutsBackItsBytesAndReopens()
     QCOMPARE(messages.messages()[1].text, QStringLiteral("已撤销 %1 的保存。").arg(SaveTimeText(*last)));
 
     QVERIFY(testing::ReadWholeFile(dataPath) == first);
+    QVERIFY(window.optLang[0]->isChecked());
+    QCOMPARE(window.skillHistory().count(), 0);
     QCOMPARE(state.SkillRecords[0].Slots[4], std::uint8_t(0x11));
     QCOMPARE(state.SkillRecords[1].Slots[0], std::uint8_t(first[std::size_t(state.Locators[1].Offset)]));
     const QModelIndex cell = window.officerList()->index(0, OfficerListModel::slotColumn(4));
@@ -299,7 +313,8 @@ void SaveJournalWindowTest::undoLastSaveIsRefusedOnceTheBytesChanged()
     const std::string dataPath = folder.path("LINKDATA.BIN");
     MessageRecorder messages;
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     const ArchiveState& state = session.state();
     window.cmdOpen_Click();
     FileAccess& system = SystemFileAccess();

@@ -15,7 +15,7 @@
 #include "archive/ArchiveError.h"
 #include "archive/FileAccess.h"
 #include "editors/BoardGrid.h"
-#include "editors/SkillBoardCommand.h"
+#include "mainwindow/SkillBoardCommand.h"
 #include "editors/frmEdit2A.h"
 #include "editors/frmSkillTreeUI.h"
 #include "mainwindow/OfficerListModel.h"
@@ -28,6 +28,7 @@
 #include "support/MessageRecorder.h"
 #include "BoardFixture.h"
 #include "../support/FaultyFileAccess.h"
+#include "session/qt/SessionDocument.h"
 
 using namespace quorlane;
 using quorlane::test::MessageRecorder;
@@ -48,7 +49,7 @@ QString cellText(int slot, std::uint8_t skillId)
 
 // The main window over a sample archive, opened through its own open command.
 struct OpenedMainWindow {
-    explicit OpenedMainWindow(SampleBoards& sample) : window(sample.session)
+    explicit OpenedMainWindow(SampleBoards& sample) : window(sample.document)
     {
         SetProgramFolderOverride(sample.dir.path().toStdString());
         window.cmdOpen_Click();
@@ -98,7 +99,7 @@ void SkillBoardWindowTest::windowHasItsDesign()
     std::vector<IconSend> icons;
     const IconSendObserver previous =
         SetIconSendObserver([&](const IconSend& send) { icons.push_back(send); });
-    frmSkillTreeUI board(sample.session, 0);
+    frmSkillTreeUI board(sample.document, 0);
     SetIconSendObserver(previous);
 
     QCOMPARE(board.objectName(), QStringLiteral("frmSkillTreeUI"));
@@ -159,7 +160,7 @@ void SkillBoardWindowTest::cellsLieOnTheGrid()
     QCOMPARE(CellIndex(column, row), cell);
 
     SampleBoards sample;
-    frmSkillTreeUI board(sample.session, 0);
+    frmSkillTreeUI board(sample.document, 0);
     QCOMPARE(board.lbl[cell]->geometry(), TwipsRect(left, top, 735, 735));
     QCOMPARE(board.lbl[cell]->geometry(), pixelsOf(CellBox(cell)));
 }
@@ -187,7 +188,7 @@ void SkillBoardWindowTest::gridLinesHaveTheirElements()
     QCOMPARE(QLine(line.x1, line.y1, line.x2, line.y2), twips);
 
     SampleBoards sample;
-    frmSkillTreeUI board(sample.session, 0);
+    frmSkillTreeUI board(sample.document, 0);
     const QFrame* frame = board.findChild<QFrame*>(QStringLiteral("Line1(%1)").arg(element));
     QVERIFY(frame != nullptr);
     QCOMPARE(frame, board.Line1[element]);
@@ -203,7 +204,7 @@ void SkillBoardWindowTest::linesShowThroughEmptyCellsOnly()
     sample.placeSlotsFrom(0, 40);  // cells 40..88 drawn, the rest empty
     for (int s = 0; s < SlotCount; ++s)  // short captions, "s" over "无"
         sample.setSlot(0, s, 200);
-    frmSkillTreeUI board(sample.session, 0);
+    frmSkillTreeUI board(sample.document, 0);
     const QImage image = board.grab().toImage();
 
     // A point of the vertical line along a cell's left edge, below its text.
@@ -220,7 +221,7 @@ void SkillBoardWindowTest::linesShowThroughEmptyCellsOnly()
 void SkillBoardWindowTest::sampleBoardShowsFortyNineBoxes()
 {
     SampleBoards sample;
-    frmSkillTreeUI board(sample.session, 1);
+    frmSkillTreeUI board(sample.document, 1);
 
     int drawn = 0;
     for (int n = 0; n < GridCells; ++n) {
@@ -250,7 +251,7 @@ void SkillBoardWindowTest::showSkillDrawsByCellNumber()
     sample.setSlot(2, 9, 200);                             // an id without a name
     const OfficerBoard before = sample.board(2);
 
-    frmSkillTreeUI board(sample.session, 2);
+    frmSkillTreeUI board(sample.document, 2);
     std::array<std::int32_t, GridCells> expected{};
     expected.fill(-1);
     for (int s = 0; s < 48; ++s)
@@ -402,7 +403,7 @@ void SkillBoardWindowTest::savingTwiceWritesTheSameBytes()
     QByteArray expected = sample.dataBytes();
     expected.replace(sample.nodeOffset(2, 4), 8, QByteArray("\x01\x02\x03\x05\x06\xff\x07\x07", 8));
 
-    frmSkillTreeUI board(sample.session, 2);
+    frmSkillTreeUI board(sample.document, 2);
     MessageRecorder messages;
     for (int round = 0; round < 2; ++round) {
         QTest::mouseClick(board.cmdSave, Qt::LeftButton);

@@ -12,7 +12,7 @@
 #include <QTableView>
 #include <QtTest>
 
-#include "editors/SlotEditorCommands.h"
+#include "mainwindow/SlotEditorCommands.h"
 #include "editors/frmEdit.h"
 #include "mainwindow/OfficerListModel.h"
 #include "platform/WindowIcons.h"

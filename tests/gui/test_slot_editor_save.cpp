@@ -16,6 +16,7 @@
 #include "support/ModalAnswerer.h"
 #include "support/SampleFolder.h"
 #include "tests/support/TestFiles.h"
+#include "session/qt/SessionDocument.h"
 
 using namespace quorlane;
 using quorlane::test::MessageRecorder;
@@ -37,7 +38,8 @@ void SlotEditorSaveTest::batchEditReachesTheFileOnlyBySave()
     const testing::Bytes index = testing::ReadWholeFile(layout.indexPath);
     MessageRecorder messages;
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     const ArchiveState& state = session.state();
     window.cmdOpen_Click();
     QCOMPARE(window.officerList()->rowCount(), 60);

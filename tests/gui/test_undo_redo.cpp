@@ -15,7 +15,7 @@
 #include "editors/frmEdit.h"
 #include "editors/frmEdit2A.h"
 #include "editors/frmSkillTreeUI.h"
-#include "mainwindow/OfficerListMenu.h"
+#include "platform/ContextMenu.h"
 #include "mainwindow/OfficerListModel.h"
 #include "mainwindow/frmMain.h"
 #include "names/EntryTexts.h"
@@ -26,6 +26,7 @@
 #include "support/MessageRecorder.h"
 #include "support/RightClickMenu.h"
 #include "BoardFixture.h"
+#include "session/qt/SessionDocument.h"
 
 using namespace quorlane;
 using quorlane::test::MenuEntry;
@@ -117,7 +118,7 @@ struct OpenedArchive {
     }
 
     test::SampleBoards sample;
-    frmMain window{sample.session};
+    frmMain window{sample.document};
     bool activeAgain = false;
 };
 

@@ -19,7 +19,7 @@
 #include "editors/frmSkillTreeUI.h"
 #include "mainwindow/ChangeSetDialog.h"
 #include "mainwindow/KeptSetsDialog.h"
-#include "mainwindow/OfficerListMenu.h"
+#include "platform/ContextMenu.h"
 #include "mainwindow/OfficerListModel.h"
 #include "mainwindow/SaveHistoryActions.h"
 #include "mainwindow/UnsavedEdits.h"
@@ -34,6 +34,7 @@
 #include "toolkit/ArchiveFolder.h"
 #include "toolkit/ChangeSetJson.h"
 #include "toolkit/TableValues.h"
+#include "session/qt/SessionDocument.h"
 
 using namespace quorlane;
 using quorlane::test::MessageRecorder;
@@ -80,7 +81,8 @@ struct OpenedWindow {
     }
 
     EditSession session;
-    frmMain window{session};
+    SessionDocument document{session};
+    frmMain window{document};
 };
 
 // Triggers "恢复未保存的修改…" as the list's right-click menu holds it.
@@ -247,7 +249,7 @@ void UnsavedEditsTest::theReopeningAfterUndoingASaveKeepsTheEditsOnce()
 
     messages.clear();
     messages.answerYesNo({MessageAnswer::Yes});
-    UndoLastSaveCommand(opened.window);
+    UndoLastSaveCommand(opened.window.document(), opened.window.unsavedEdits(), opened.window);
     QCOMPARE(messages.messages().size(), std::size_t{2});
     QCOMPARE(opened.slot(0, 4), first);
     // Kept against the file as saved, once: the reopening found them kept.

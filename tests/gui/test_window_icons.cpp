@@ -13,6 +13,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/WindowIcons.h"
 #include "platform/MessageBox.h"
+#include "session/qt/SessionDocument.h"
 
 #ifdef Q_OS_WIN
 #ifndef WIN32_LEAN_AND_MEAN
@@ -141,7 +142,8 @@ void WindowIconsTest::mainWindowLoadSetsItsIconsFirst()
     QTemporaryDir folder;
     SetProgramFolderOverride(folder.path().toStdString());
     EditSession session;
-    frmMain window(session);
+    SessionDocument document(session);
+    frmMain window(document);
     IconRecorder icons;
     std::size_t sentBeforeFirstMessage = 0;
     // The load's only message comes after the icons.

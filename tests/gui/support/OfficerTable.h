@@ -26,6 +26,7 @@
 #include "session/EditSession.h"
 #include "support/ModalAnswerer.h"
 #include "support/SessionEdits.h"
+#include "session/qt/SessionDocument.h"
 
 namespace quorlane::test {
 
@@ -118,7 +119,8 @@ public:
 
     EditSession session;
     const ArchiveState& state = session.state();
-    frmMain main{session};
+    SessionDocument document{session};
+    frmMain main{document};
 };
 
 } // namespace quorlane::test

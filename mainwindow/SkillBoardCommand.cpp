@@ -1,15 +1,16 @@
-#include "editors/SkillBoardCommand.h"
+#include "mainwindow/SkillBoardCommand.h"
 
 #include <QString>
 
 #include "archive/ArchiveError.h"
-#include "archive/ErrorText.h"
 #include "editors/frmSkillTreeUI.h"
 #include "mainwindow/UnsavedEditsActions.h"
 #include "mainwindow/frmMain.h"
+#include "platform/ErrorBox.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalShow.h"
 #include "session/EditSession.h"
+#include "session/qt/SessionDocument.h"
 
 namespace quorlane {
 
@@ -18,13 +19,13 @@ void OpenSkillBoard(frmMain& main)
     const std::optional<std::int32_t> officer = main.selectedOfficer();
     if (!officer)
         return;
-    EditSession& session = main.session();
+    SessionDocument& document = main.document();
+    EditSession& session = document.session();
 
     try {
         session.reloadBoards();
     } catch (...) {
-        ShowMessage(&main, QString::fromStdString(CurrentErrorText()), QStringLiteral("打开错误"),
-                    MessageIcon::Error);
+        ShowCurrentError(&main, QStringLiteral("打开错误"));
         return;
     }
     // The rows are made from the loaded tables, so their officers always have records;
@@ -34,11 +35,11 @@ void OpenSkillBoard(frmMain& main)
         || static_cast<std::size_t>(*officer) >= state.SkillRecords.size())
         return;
 
-    frmSkillTreeUI board(session, *officer, &main);
+    frmSkillTreeUI board(document, *officer, &main);
     board.setWindowTitle(QStringLiteral("编辑武将技能盘UI - ") + main.selectedOfficerName());
     ShowModal(board, &main);
-    // The board's history ends with the window, and the next opening reads the table
-    // afresh: its unsaved node edits are kept now. Like the main window's, this close
+    // The next opening reads the table afresh, which clears the board history: the
+    // unsaved node edits are kept now. Like the main window's, this close
     // shows nothing: a failure to keep them goes to the debug output.
     KeepUnsavedEdits(main.unsavedEdits(), EditScope::Boards, KeepMoment::BoardWindowClosed, nullptr);
 }

@@ -1,4 +1,4 @@
-#include "editors/SlotEditorCommands.h"
+#include "mainwindow/SlotEditorCommands.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 #include "archive/ArchiveState.h"
 #include "session/SessionTypes.h"
-#include "editors/ListSelection.h"
+#include "mainwindow/ListSelection.h"
 #include "editors/frmEdit.h"
 #include "mainwindow/frmMain.h"
 #include "platform/ModalShow.h"

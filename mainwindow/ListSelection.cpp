@@ -1,4 +1,4 @@
-#include "editors/ListSelection.h"
+#include "mainwindow/ListSelection.h"
 
 #include <algorithm>
 

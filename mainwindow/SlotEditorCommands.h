@@ -12,15 +12,15 @@ class frmMain;
 // ApplySlotEdits). The caller titles and shows it, and deletes it.
 frmEdit* MakeSlotEditor(frmMain& main, std::int32_t officer);
 
-// DblClick of lstMain: opens the skill slot editor on the current row's officer, titled
-// with its name. Does nothing when the list has no current row.
+// A double click on a row of the officer list: opens the skill slot editor on the current
+// row's officer, titled with its name. Does nothing when the list has no current row.
 void OpenSlotEditorForRow(frmMain& main);
 
-// Click of cmdEdit: opens the skill slot editor for the selected rows ("批量编辑技能" when
+// The slot editor's button (cmdEdit) clicked: opens the skill slot editor for the selected rows ("批量编辑技能" when
 // two or more are selected). Does nothing when the list has no current row.
 void OpenSlotEditorForSelection(frmMain& main);
 
-// QueryUnload of frmMain: unloads the slot editor when it is loaded.
+// The main window's closeEvent: closes and deletes the slot editor when one is open.
 void UnloadSlotEditor();
 
 } // namespace quorlane
