@@ -16,6 +16,7 @@
 #include "editors/BoardMarks.h"
 #include "names/EntryTexts.h"
 #include "names/SkillNames.h"
+#include "platform/ErrorBox.h"
 #include "platform/FormControls.h"
 #include "platform/Twips.h"
 
@@ -27,7 +28,7 @@ namespace {
 // caption to tell.
 QString cellPlace(int n)
 {
-    return QString::fromStdString(CellPlace(n));
+    return CoreText(CellPlace(n));
 }
 
 // The grid with the lines' ends beyond it, as the window shows it.
@@ -121,7 +122,7 @@ void BoardView::showBoard(const OfficerBoard& board, const OfficerSkills& skills
             continue;
         }
         // The caption's CR LF is a line break; Qt breaks lines at the LF alone.
-        QString caption = QString::fromStdString(BoardCellCaption(s, skills.Slots[std::size_t(s)]));
+        QString caption = CoreText(BoardCellCaption(s, skills.Slots[std::size_t(s)]));
         caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         cell.setText(caption);
         cell.setAutoFillBackground(true);
@@ -144,15 +145,15 @@ void BoardView::showBoard(const OfficerBoard& board, const OfficerSkills& skills
             cell.setAccessibleDescription({});
             continue;
         }
-        QString text = QString::fromStdString(LinkSummary(board, skills, s));
+        QString text = CoreText(LinkSummary(board, skills, s));
         const std::vector<BoardFault> own = FaultsOfSlot(faults, s);
         for (const BoardFault& fault : own)
-            text += QStringLiteral("\n问题：") + QString::fromStdString(FaultText(fault));
+            text += QStringLiteral("\n问题：") + CoreText(FaultText(fault));
         if (!own.empty())
             faultCells.push_back(n);
         cell.setToolTip(text);
         cell.setAccessibleName(QStringLiteral("%1：%2 %3").arg(cellPlace(n)).arg(s).arg(
-            QString::fromUtf8(SkillName(skills.Slots[std::size_t(s)]).data())));
+            CoreText(SkillName(skills.Slots[std::size_t(s)]))));
         cell.setAccessibleDescription(text);
     }
     marks_->setFaultCells(std::move(faultCells));

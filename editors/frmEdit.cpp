@@ -16,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QStringList>
 
+#include "platform/ErrorBox.h"
 #include "platform/WindowIcons.h"
 #include "editors/BoxNumber.h"
 #include "editors/SlotEditorDesign.h"
@@ -57,8 +58,7 @@ const QStringList& skillEntries()
         QStringList texts;
         texts.reserve(SkillNameCount);
         for (int id = 0; id < SkillNameCount; ++id)
-            texts.append(QString::fromStdString(
-                NumberedEntry(id, SkillName(static_cast<std::uint8_t>(id)))));
+            texts.append(CoreText(NumberedEntry(id, SkillName(static_cast<std::uint8_t>(id)))));
         return texts;
     }();
     return entries;

@@ -15,6 +15,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "platform/ErrorBox.h"
 #include "platform/WindowIcons.h"
 #include "editors/BoxNumber.h"
 #include "editors/FormKeys.h"
@@ -113,7 +114,7 @@ void frmEdit2A::FillNodeLists()
     QStringList entries;
     entries.reserve(SlotEntryCount);
     for (int j = 0; j < SlotEntryCount; ++j)
-        entries.append(QString::fromStdString(NumberedEntry(j, SkillName(skillIds[j]))));
+        entries.append(CoreText(NumberedEntry(j, SkillName(skillIds[j]))));
     for (int k = 0; k <= SlotBox; ++k) {
         if (cmb[k] == nullptr)
             continue;
@@ -121,7 +122,7 @@ void frmEdit2A::FillNodeLists()
         cmb[k]->clear();
         cmb[k]->addItems(entries);
         if (k != SlotBox)
-            cmb[k]->addItem(QString::fromUtf8(NoLinkEntry.data(), static_cast<qsizetype>(NoLinkEntry.size())));
+            cmb[k]->addItem(CoreText(NoLinkEntry));
         cmb[k]->setCurrentIndex(-1);
     }
 }

@@ -73,7 +73,7 @@ frmSkillTreeUI::frmSkillTreeUI(SessionDocument& document, std::int32_t officer, 
                                    session_.state());
     const std::string_view name = OfficerName(lID_);
     export_->setSuggestion({ArchiveFolderOf(session_.state().DataPath),
-                            QStringLiteral("技能盘-%1.png").arg(QString::fromUtf8(name.data(), qsizetype(name.size())))});
+                            QStringLiteral("技能盘-%1.png").arg(CoreText(name))});
 
     // What the user does on the board.
     connect(view_, &BoardView::cellClicked, this, &frmSkillTreeUI::clickCell);

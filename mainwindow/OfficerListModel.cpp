@@ -6,6 +6,7 @@
 #include "archive/SkillRecords.h"
 #include "names/OfficerNames.h"
 #include "names/SkillNames.h"
+#include "platform/ErrorBox.h"
 #include "session/qt/SessionDocument.h"
 #include "session/qt/SessionSignals.h"
 
@@ -16,10 +17,6 @@ constexpr int IndexColumnTwips = 550;
 constexpr int NameColumnTwips = 950;
 constexpr int SlotColumnTwips = 1200;
 
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 } // namespace
 
 OfficerListModel::OfficerListModel(const ArchiveState& state, QObject* parent)
@@ -121,12 +118,12 @@ QString OfficerListModel::cellText(int row, int column) const
     if (column == IndexColumn)
         return QString::number(row);
     if (column == NameColumn)
-        return fromUtf8(OfficerName(row));
+        return CoreText(OfficerName(row));
     // The rows were built from the table loaded then; a cell never reads past it.
     const auto officer = static_cast<std::size_t>(row);
     if (officer >= state_.SkillRecords.size())
         return {};
-    return fromUtf8(SkillName(state_.SkillRecords[officer].Slots[column - 2]));
+    return CoreText(SkillName(state_.SkillRecords[officer].Slots[column - 2]));
 }
 
 QVariant OfficerListModel::headerData(int section, Qt::Orientation orientation, int role) const

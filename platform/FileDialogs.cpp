@@ -1,4 +1,5 @@
 #include "platform/FileDialogs.h"
+#include "platform/ErrorBox.h"
 
 #include <string>
 
@@ -49,7 +50,7 @@ QString ArchiveFolderOf(const std::string& dataPath)
 {
     if (dataPath.empty())
         return {};
-    QString path = QString::fromStdString(dataPath);
+    QString path = CoreText(dataPath);
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return QFileInfo(path).absolutePath();
 }
