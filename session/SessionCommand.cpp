@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "session/EditSession.h"
+#include "session/OfficerSet.h"
 
 namespace quorlane {
 
@@ -19,6 +20,18 @@ ArchiveState& SessionCommand::state()
 void SessionCommand::notify(const SessionChange& change)
 {
     session_.notify(change);
+}
+
+void SessionCommand::slotsChanged(const OfficerSet& officers, SlotMask slots)
+{
+    markSkillsModified();
+    // Told as ranges, made for the notice only when the officers are kept as bits.
+    const OfficerRanges ranges = officers.ranges();
+    SessionChange change;
+    change.kind = SessionChange::Kind::Slots;
+    change.officers = &ranges;
+    change.slotMask = slots;
+    notify(change);
 }
 
 void SessionCommand::markSkillsModified()

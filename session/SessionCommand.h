@@ -10,6 +10,7 @@ namespace quorlane {
 
 struct ArchiveState;
 class EditSession;
+class OfficerSet;
 
 // One edit of the open archive, made by the session: it knows the bytes it writes and,
 // once it has run, the bytes they replaced, and holds nothing else of the archive.
@@ -39,6 +40,9 @@ protected:
     void notify(const SessionChange& change);
     void markSkillsModified();
     void markBoardsModified();
+    // After slots of these officers changed: marks the skills unsaved and tells the
+    // observers which officers (as ranges) and which slots.
+    void slotsChanged(const OfficerSet& officers, SlotMask slots);
     std::uint64_t skillGeneration() const;
     std::uint64_t boardGeneration() const;
 

@@ -133,13 +133,7 @@ void ReplaceSkillCommand::write(std::uint8_t value)
     for (const std::uint64_t place : wide_)
         bytes[place] = value;
 
-    markSkillsModified();
-    const OfficerRanges officers = officers_.ranges();
-    SessionChange change;
-    change.kind = SessionChange::Kind::Slots;
-    change.officers = &officers;
-    change.slotMask = mask_;
-    notify(change);
+    slotsChanged(officers_, mask_);
 }
 
 std::size_t ReplaceSkillCommand::heldBytes() const

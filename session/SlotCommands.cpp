@@ -59,14 +59,7 @@ void SetSlotsCommand::undo()
 
 void SetSlotsCommand::changed()
 {
-    markSkillsModified();
-    // Told as ranges, made for the notice only when the officers are kept as bits.
-    const OfficerRanges officers = officers_.ranges();
-    SessionChange change;
-    change.kind = SessionChange::Kind::Slots;
-    change.officers = &officers;
-    change.slotMask = mask_;
-    notify(change);
+    slotsChanged(officers_, mask_);
 }
 
 std::size_t SetSlotsCommand::heldBytes() const
