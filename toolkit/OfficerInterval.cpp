@@ -22,11 +22,7 @@ bool parseIndex(std::string_view text, std::int32_t& value)
 OfficerInterval ParseOfficerRange(std::string_view text, std::int32_t count)
 {
     OfficerInterval range;
-    const std::size_t dash = text.find('-');
-    const bool parsed = dash == std::string_view::npos
-        ? parseIndex(text, range.first) && (range.last = range.first, true)
-        : parseIndex(text.substr(0, dash), range.first) && parseIndex(text.substr(dash + 1), range.last);
-    if (!parsed || range.first > range.last)
+    if (!ReadRangeText(text, parseIndex, range.first, range.last))
         throw ArchiveError(toolkit_messages::BadOfficerRange(text));
     if (range.last >= count)
         throw ArchiveError(toolkit_messages::OfficerRangeOutside(text, count));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -13,6 +14,18 @@ struct OfficerInterval {
     bool contains(std::int32_t officer) const { return officer >= first && officer <= last; }
     friend bool operator==(const OfficerInterval&, const OfficerInterval&) = default;
 };
+
+// Reads "A-B" or "A" (then A is both ends) with `parse` for each end; whether both ends
+// were read and the first is not above the last.
+template <typename Number, typename Parse>
+bool ReadRangeText(std::string_view text, Parse parse, Number& first, Number& last)
+{
+    const std::size_t dash = text.find('-');
+    const bool parsed = dash == std::string_view::npos
+        ? parse(text, first) && (last = first, true)
+        : parse(text.substr(0, dash), first) && parse(text.substr(dash + 1), last);
+    return parsed && first <= last;
+}
 
 // "A-B" or "A" in decimal, within the table's 0..count-1. Throws ArchiveError with the
 // reason otherwise.

@@ -4,6 +4,7 @@
 
 #include "archive/ArchiveError.h"
 #include "names/SkillNames.h"
+#include "toolkit/OfficerInterval.h"
 #include "toolkit/TableValues.h"
 
 namespace quorlane {
@@ -60,11 +61,7 @@ SkillPair ParseSkillPair(std::string_view text, std::string_view option)
 SlotSpan ParseSlotSpan(std::string_view text, std::string_view option)
 {
     SlotSpan span;
-    const std::size_t dash = text.find('-');
-    const bool parsed = dash == std::string_view::npos
-        ? parseSlot(text, span.first) && (span.last = span.first, true)
-        : parseSlot(text.substr(0, dash), span.first) && parseSlot(text.substr(dash + 1), span.last);
-    if (!parsed || span.first > span.last)
+    if (!ReadRangeText(text, parseSlot, span.first, span.last))
         throw ArchiveError(std::string(option) + " 应为“技能格”或“起始技能格-结束技能格”（0 … 48，起始不大于结束），例如 0-48 或 5，而不是 "
                            + quoted(text) + "。");
     return span;
