@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
 #include <QSettings>
@@ -31,6 +32,7 @@
 #include "session/EditSession.h"
 #include "session/qt/SessionDocument.h"
 #include "support/MessageRecorder.h"
+#include "support/ModalAnswerer.h"
 #include "support/RightClickMenu.h"
 #include "support/SampleFolder.h"
 #include "support/SessionEdits.h"
@@ -147,10 +149,12 @@ class ArchiveFoldersTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void theMenuChoosesAFolderWhoseArchiveReplacesTheOpenOne();
     void ctrlShiftOAsksForAFolderBeforeAnyArchiveIsOpen();
+    void theFolderDialogOpensOverTheWindowInTheFolderInUse();
     void aFolderWithBothEditionsOffersEachAndTheEditionButtonsChoose();
     void aFolderWithoutADataFileIsNamedAndChangesNothing_data();
     void aFolderWithoutADataFileIsNamedAndChangesNothing();
@@ -165,6 +169,13 @@ private:
     QString settingsFile_;
     QString previousSettings_;
 };
+
+void ArchiveFoldersTest::initTestCase()
+{
+    // Qt's own dialog, which the test can read; the native one takes the same owner and
+    // folder from the same dialog object.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+}
 
 void ArchiveFoldersTest::init()
 {
@@ -254,6 +265,40 @@ void ArchiveFoldersTest::ctrlShiftOAsksForAFolderBeforeAnyArchiveIsOpen()
     QCOMPARE(folders.owners, QList<QWidget*>{&window});
     QCOMPARE(session.state().DataPath, other.path("LINKDATA_T.BIN"));
     QVERIFY(window.optLang[1]->isChecked());
+}
+
+void ArchiveFoldersTest::theFolderDialogOpensOverTheWindowInTheFolderInUse()
+{
+    SampleFolder beside;
+    OtherFolder other;
+    other.write(Edition::Japanese, 15, 4);
+    MessageRecorder messages;
+    messages.answerYesNo({MessageAnswer::Yes});
+    EditSession session;
+    SessionDocument document(session);
+    frmMain window(document);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QWidget* parent = nullptr;
+    QString startedIn;
+    bool foldersOnly = false;
+    test::ModalAnswerer answerer([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog != nullptr);
+        parent = dialog->parentWidget();
+        startedIn = dialog->directory().absolutePath();
+        foldersOnly = dialog->fileMode() == QFileDialog::Directory;
+        dialog->setDirectory(QDir::fromNativeSeparators(other.shown()));
+        static_cast<QDialog*>(dialog)->accept();  // QFileDialog keeps its accept protected
+    });
+    chooseAction(window).trigger();
+    QVERIFY(answerer.answered());
+    QCOMPARE(parent, &window);
+    QCOMPARE(QDir(startedIn), QDir(text(beside.folder())));
+    QVERIFY(foldersOnly);
+    QCOMPARE(messages.texts(), QStringList{offerOf(other.path("LINKDATA.BIN"))});
+    QCOMPARE(session.state().DataPath, other.path("LINKDATA.BIN"));
 }
 
 void ArchiveFoldersTest::aFolderWithBothEditionsOffersEachAndTheEditionButtonsChoose()
