@@ -82,9 +82,11 @@ void RememberRecentFolder(const QString& folder)
 {
     if (normalized(folder).isEmpty())
         return;
-    QStringList folders = RecentFolders();
-    folders.prepend(folder);
-    store(cleaned(folders));
+    const QStringList before = RecentFolders();
+    const QStringList after = cleaned(QStringList{folder} + before);
+    // The archive opened again from the folder already first writes nothing.
+    if (after != before)
+        store(after);
 }
 
 void ForgetRecentFolders(const QStringList& forgotten)
