@@ -40,6 +40,7 @@
 #include "editors/frmEdit.h"
 #include "editors/frmSkillTreeUI.h"
 #include "mainwindow/OfficerListModel.h"
+#include "mainwindow/RecentFolders.h"
 #include "mainwindow/UnsavedEdits.h"
 #include "mainwindow/frmMain.h"
 #include "platform/MessageBox.h"
@@ -437,6 +438,7 @@ int main(int argc, char** argv)
     // The board window's settings in a file of the run's own, never the user's.
     const QTemporaryDir settingsDir;
     SetBoardSettingsFile(settingsDir.filePath(QStringLiteral("settings.ini")));
+    SetRecentFoldersFile(settingsDir.filePath(QStringLiteral("recent.ini")));
     // And the edits the windows keep unsaved.
     const QTemporaryDir unsavedDir;
     SetUnsavedEditsFolder(unsavedDir.path());
@@ -480,6 +482,7 @@ int main(int argc, char** argv)
     SetProgramFolderOverride({});
     SetMessageHandler({});
     SetBoardSettingsFile({});
+    SetRecentFoldersFile({});
     SetUnsavedEditsFolder({});
     benchmark::Shutdown();
     return AnyBenchmarkFailed() ? 1 : status;

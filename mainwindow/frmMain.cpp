@@ -21,6 +21,8 @@
 #include "archive/ArchiveError.h"
 #include "archive/ArchivePaths.h"
 #include "mainwindow/SkillBoardCommand.h"
+#include "mainwindow/ArchiveFolders.h"
+#include "mainwindow/RecentFolders.h"
 #include "mainwindow/ListSelection.h"
 #include "mainwindow/SlotEditorCommands.h"
 #include "mainwindow/ChangeSetActions.h"
@@ -81,6 +83,8 @@ frmMain::frmMain(SessionDocument& document, QWidget* parent)
     listMenu_->addPart([this](QMenu& menu) { AddChangeSetActions(menu, document_, *this); });
     listMenu_->addPart([this](QMenu& menu) { AddSaveHistoryActions(menu, document_, unsavedEdits(), *this); });
     listMenu_->addPart([this](QMenu& menu) { AddUnsavedEditsActions(menu, document_, *this); });
+    // "打开其它文件夹…", "最近打开" and the drops.
+    InstallArchiveFolders(*this);
     AddUndoKeys(*this, skillHistory());
 
     // Restored, it lies in the middle of the screen.
@@ -205,11 +209,11 @@ void frmMain::Form_Load()
 bool frmMain::DetectArchive()
 {
     bool found = false;
-    const std::string folder = ProgramFolder();
+    const std::string folder = archiveFolder();
 
     if (FileIsPresent(ProgramFilePath(folder, FilesOf(Edition::Japanese).DataName))) {
         found = true;
-        if (ShowMessage(this, QStringLiteral("找到 LINKDATA.BIN 文件，是否自动打开？"),
+        if (ShowMessage(this, ArchiveOfferText(*this, Edition::Japanese),
                         QStringLiteral("打开文件"), MessageIcon::Information,
                         MessageButtons::YesNo)
             == MessageAnswer::Yes) {
@@ -220,7 +224,7 @@ bool frmMain::DetectArchive()
     }
     if (FileIsPresent(ProgramFilePath(folder, FilesOf(Edition::TraditionalChinese).DataName))) {
         found = true;
-        if (ShowMessage(this, QStringLiteral("找到 LINKDATA_T.BIN 文件，是否自动打开？"),
+        if (ShowMessage(this, ArchiveOfferText(*this, Edition::TraditionalChinese),
                         QStringLiteral("打开文件"), MessageIcon::Information,
                         MessageButtons::YesNo)
             == MessageAnswer::Yes) {
@@ -235,7 +239,7 @@ void frmMain::cmdOpen_Click()
 {
     const EditionFiles files =
         FilesOf(optLang[0]->isChecked() ? Edition::Japanese : Edition::TraditionalChinese);
-    const std::string folder = ProgramFolder();
+    const std::string folder = archiveFolder();
     const std::string dataPath = ProgramFilePath(folder, files.DataName);
     const std::string indexPath = ProgramFilePath(folder, files.IndexName);
 
@@ -266,6 +270,18 @@ void frmMain::cmdOpen_Click()
         return;
     }
     WriteUnsavedEdits(*unsavedEdits_, unsaved, KeepMoment::ArchiveReplaced, this);
+}
+
+std::string frmMain::archiveFolder() const
+{
+    return otherFolder_.empty() ? ProgramFolder() : otherFolder_;
+}
+
+void frmMain::setArchiveFolder(const std::string& folder)
+{
+    const bool own = folder.empty() || SameFolder(CoreText(folder), CoreText(ProgramFolder()));
+    otherFolder_ = own ? std::string() : folder;
+    cmdOpen->setToolTip(own ? QString() : QStringLiteral("打开文件夹“%1”中的存档").arg(CoreText(otherFolder_)));
 }
 
 void frmMain::followOpenedArchive()

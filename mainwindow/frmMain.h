@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 // The controls are public members, so whoever uses them gets their classes with them.
 #include <QLabel>
@@ -67,9 +68,21 @@ public:
     // start-up hands it over (app/ProgramVersionText).
     void setProgramVersion(const QString& version) { version_ = version; }
 
-    // Offers to open each edition's data file found beside the program; true when at
-    // least one was found, whatever the answer.
+    // Offers to open each edition's data file found in the window's folder (beside the
+    // program, until another is chosen); true when at least one was found, whatever the
+    // answer.
     bool DetectArchive();
+
+    // The folder whose archive the edition buttons and cmdOpen open (UTF-8): the
+    // program's own until another is chosen ("打开其它文件夹…", "最近打开", a drop:
+    // mainwindow/ArchiveFolders).
+    std::string archiveFolder() const;
+    // Makes `folder` the window's folder; the program's own folder, or an empty one, makes
+    // it the program's again.
+    void setArchiveFolder(const std::string& folder);
+    // The folder chosen, when it is another than the program's (empty otherwise): the
+    // messages then name its files by their full paths.
+    const std::string& otherFolder() const { return otherFolder_; }
 
     // The event handlers, public so that the program's start and tests can run them.
     void cmdOpen_Click();
@@ -107,6 +120,7 @@ private:
     ContextMenu* listMenu_ = nullptr;
     std::unique_ptr<UnsavedEditsKeeper> unsavedEdits_;
     QString version_;
+    std::string otherFolder_;
     bool centred_ = false;
 };
 

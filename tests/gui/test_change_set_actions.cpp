@@ -119,7 +119,8 @@ void ChangeSetActionsTest::theMenuHasTheThreeCommandsOnceAnArchiveIsOpen()
     window.cmdOpen_Click();
     window.show();
     // One menu on the list: undo and redo of the skill edits, then the three commands, the
-    // save history's and the kept unsaved edits'.
+    // save history's, the kept unsaved edits' and the archive folders' (the folder just
+    // opened is the recent one).
     const QList<MenuEntry> entries = test::RightClickMenu(window.lstMain->viewport(), QPoint(20, 20));
     QCOMPARE(entries, QList<MenuEntry>({{QStringLiteral("撤销"), false},
                                         {QStringLiteral("重做"), false},
@@ -127,7 +128,9 @@ void ChangeSetActionsTest::theMenuHasTheThreeCommandsOnceAnArchiveIsOpen()
                                         {QStringLiteral("应用更改集…"), true},
                                         {QStringLiteral("导出 CSV…"), true},
                                         {QStringLiteral("撤销上次保存…"), true},
-                                        {QStringLiteral("恢复未保存的修改…"), true}}));
+                                        {QStringLiteral("恢复未保存的修改…"), true},
+                                        {QStringLiteral("打开其它文件夹…"), true},
+                                        {QStringLiteral("最近打开"), true}}));
 }
 
 void ChangeSetActionsTest::exportCsvWritesTheListWithTheEditsInMemory()

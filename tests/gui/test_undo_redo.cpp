@@ -123,11 +123,13 @@ struct OpenedArchive {
 };
 
 // The officer list's menu: `undoRedo`, then the change-set commands every open archive
-// offers, then `more` (the parts a test adds).
+// offers and the archive folders' (the folder just opened is the recent one), then `more`
+// (the parts a test adds).
 QList<MenuEntry> listEntries(const QList<MenuEntry>& undoRedo, const QList<MenuEntry>& more = {})
 {
     return undoRedo
          + QList<MenuEntry>{{"导出更改…", true}, {"应用更改集…", true}, {"导出 CSV…", true}, {"撤销上次保存…", true}, {"恢复未保存的修改…", true}}
+         + QList<MenuEntry>{{"打开其它文件夹…", true}, {"最近打开", true}}
          + more;
 }
 

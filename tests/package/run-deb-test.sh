@@ -51,7 +51,10 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 exec 3>&-
 export DISPLAY=":$(head -n 1 "$work/display")"
-QT_QPA_PLATFORM=xcb "$bin/quorlane-skill-editor" >"$work/editor.log" 2>&1 &
+# Its settings (the folders last opened, which the accepted offer adds to) and its data
+# folder are the run's own, never the user's.
+XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+    QT_QPA_PLATFORM=xcb "$bin/quorlane-skill-editor" >"$work/editor.log" 2>&1 &
 editor_pid=$!
 find_window() {
     for _ in $(seq 100); do
