@@ -118,11 +118,14 @@ void ChangeSetActionsTest::theMenuHasTheThreeCommandsOnceAnArchiveIsOpen()
     }
     window.cmdOpen_Click();
     window.show();
-    // One menu on the list: undo and redo of the skill edits, then the three commands, the
-    // save history's and the kept unsaved edits'.
+    // One menu on the list: undo and redo of the skill edits, the copy, paste and replace of
+    // skills, then the three commands, the save history's and the kept unsaved edits'.
     const QList<MenuEntry> entries = test::RightClickMenu(window.lstMain->viewport(), QPoint(20, 20));
     QCOMPARE(entries, QList<MenuEntry>({{QStringLiteral("撤销"), false},
                                         {QStringLiteral("重做"), false},
+                                        {QStringLiteral("复制技能"), true},
+                                        {QStringLiteral("粘贴技能"), true},
+                                        {QStringLiteral("替换技能…"), true},
                                         {QStringLiteral("导出更改…"), true},
                                         {QStringLiteral("应用更改集…"), true},
                                         {QStringLiteral("导出 CSV…"), true},

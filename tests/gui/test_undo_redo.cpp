@@ -122,11 +122,11 @@ struct OpenedArchive {
     bool activeAgain = false;
 };
 
-// The officer list's menu: `undoRedo`, then the change-set commands every open archive
-// offers, then `more` (the parts a test adds).
+// The officer list's menu: `undoRedo`, the copy, paste and replace of skills, then the
+// change-set commands every open archive offers, then `more` (the parts a test adds).
 QList<MenuEntry> listEntries(const QList<MenuEntry>& undoRedo, const QList<MenuEntry>& more = {})
 {
-    return undoRedo
+    return undoRedo + QList<MenuEntry>{{"复制技能", true}, {"粘贴技能", true}, {"替换技能…", true}}
          + QList<MenuEntry>{{"导出更改…", true}, {"应用更改集…", true}, {"导出 CSV…", true}, {"撤销上次保存…", true}, {"恢复未保存的修改…", true}}
          + more;
 }
@@ -298,7 +298,8 @@ void UndoRedoTest::moveByKeysAndByTheBoardMenu()
         const QList<MenuEntry> entries =
             RightClickMenu(board.lbl[from], {10, 10}, QStringLiteral("撤销 移动技能 3"));
         QCOMPARE(entries,
-                 (QList<MenuEntry>{{"撤销 移动技能 3", true}, {"重做", false}, {"导出图片…", true}}));
+                 (QList<MenuEntry>{{"撤销 移动技能 3", true}, {"重做", false}, {"导出图片…", true},
+                                   {"复制技能盘", true}, {"粘贴技能盘到选中的武将", false}}));
         QCOMPARE(board.lbl[from]->text(), caption(opened, 1, 3));
         QVERIFY(board.lbl[to]->text().isEmpty());
 
