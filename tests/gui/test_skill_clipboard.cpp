@@ -17,62 +17,16 @@
 #include "session/EditSession.h"
 #include "session/qt/SessionDocument.h"
 #include "support/MessageRecorder.h"
+#include "support/OpenedList.h"
 #include "support/RightClickMenu.h"
 #include "support/SampleFolder.h"
 #include "toolkit/SkillRowsText.h"
 
 using namespace quorlane;
 using quorlane::test::MessageRecorder;
+using quorlane::test::OpenedList;
 
 namespace {
-
-// The main window over a generated archive of 16 officers, opened by its command and active.
-struct OpenedList {
-    OpenedList()
-    {
-        folder.write(Edition::Japanese, 16);
-        window.cmdOpen_Click();
-        window.show();
-        window.activateWindow();
-        active = QTest::qWaitForWindowActive(&window);
-        QGuiApplication::clipboard()->clear();
-    }
-
-    void select(std::initializer_list<int> rows)
-    {
-        QItemSelectionModel& selection = *window.lstMain->selectionModel();
-        selection.clear();
-        for (const int row : rows)
-            selection.select(window.officerList()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        selection.setCurrentIndex(window.officerList()->index(*rows.begin(), 0), QItemSelectionModel::NoUpdate);
-    }
-    void copy() { QTest::keyClick(window.lstMain, Qt::Key_C, Qt::ControlModifier); }
-    void paste() { QTest::keyClick(window.lstMain, Qt::Key_V, Qt::ControlModifier); }
-
-    SkillRow slotsOf(int officer) const
-    {
-        SkillRow row{};
-        std::copy_n(session.state().SkillRecords[std::size_t(officer)].Slots.begin(), SlotCount, row.begin());
-        return row;
-    }
-    std::vector<SkillRow> table() const
-    {
-        std::vector<SkillRow> rows;
-        for (int k = 0; k < 16; ++k)
-            rows.push_back(slotsOf(k));
-        return rows;
-    }
-    QString cell(int row, int slot)
-    {
-        return window.officerList()->index(row, OfficerListModel::slotColumn(slot)).data().toString();
-    }
-
-    test::SampleFolder folder;
-    EditSession session;
-    SessionDocument document{session};
-    frmMain window{document};
-    bool active = false;
-};
 
 QString nameOf(std::uint8_t id)
 {

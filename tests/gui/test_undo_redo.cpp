@@ -397,10 +397,10 @@ void UndoRedoTest::menusTakeTheActionsOfOtherFeatures()
             cells << cell;
             menu.addAction(QStringLiteral("格子 %1").arg(cell));
         });
-        // After the board's own parts (the picture's export).
+        // After the board's own parts (the picture's export, the copy and paste of a board).
         const QList<MenuEntry> onCell = RightClickMenu(board.lbl[45], {2, 2});
-        QCOMPARE(onCell.size(), 4);
-        QCOMPARE(onCell[3].text, QStringLiteral("格子 45"));
+        QCOMPARE(onCell.size(), 6);
+        QCOMPARE(onCell[5].text, QStringLiteral("格子 45"));
         RightClickMenu(&board, {2, 2});
         QCOMPARE(cells, QList<int>({45, -1}));
     }));
