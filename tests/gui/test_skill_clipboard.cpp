@@ -10,12 +10,14 @@
 #include <QtTest>
 
 #include "archive/ArchiveState.h"
+#include "editors/frmEdit.h"
 #include "mainwindow/OfficerListModel.h"
 #include "mainwindow/frmMain.h"
 #include "names/EntryTexts.h"
 #include "names/SkillNames.h"
 #include "session/EditSession.h"
 #include "session/qt/SessionDocument.h"
+#include "BoardFixture.h"
 #include "support/MessageRecorder.h"
 #include "support/OpenedList.h"
 #include "support/RightClickMenu.h"
@@ -65,6 +67,7 @@ private slots:
     void aSpreadsheetsTextIsPasted();
     void aValueThatIsNoSkillIsRefusedWithItsRowAndColumn();
     void theKeysAreNotBoundBeforeAnArchiveIsOpen();
+    void theKeysAreNotTheSlotEditors();
 };
 
 void SkillClipboardTest::theMenuOffersTheCommandsWithTheirKeys()
@@ -251,6 +254,28 @@ void SkillClipboardTest::theKeysAreNotBoundBeforeAnArchiveIsOpen()
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("不变"));
     QVERIFY(messages.texts().isEmpty());
     QVERIFY(!window.findChild<QAction*>(QStringLiteral("actPasteSkills"))->isEnabled());
+}
+
+void SkillClipboardTest::theKeysAreNotTheSlotEditors()
+{
+    OpenedList list;
+    QVERIFY(list.active);
+    const std::vector<SkillRow> before = list.table();
+    list.select({1});
+    list.copy();
+    const QString copied = QGuiApplication::clipboard()->text();
+    list.select({4});
+    MessageRecorder messages;
+    QVERIFY(test::WithNextModal<frmEdit>([&] { list.window.cmdEdit_Click(); }, [&](frmEdit& editor) {
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    }));
+    QCOMPARE(list.table(), before);
+    QCOMPARE(list.window.skillHistory().count(), 0);
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
 }
 
 QTEST_MAIN(SkillClipboardTest)
