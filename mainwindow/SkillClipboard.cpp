@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -11,7 +12,9 @@
 #include <QTableView>
 
 #include "mainwindow/ListSelection.h"
+#include "mainwindow/ReplaceSkillDialog.h"
 #include "mainwindow/frmMain.h"
+#include "platform/ContextMenu.h"
 #include "platform/ErrorBox.h"
 #include "session/EditSession.h"
 #include "session/qt/SessionDocument.h"
@@ -57,8 +60,16 @@ SkillClipboard::SkillClipboard(frmMain& main) : QObject(&main), main_(main)
     };
     follow();
     connect(&main.document().notices(), &SessionSignals::skillsLoaded, this, follow);
-    connect(copy_, &QAction::triggered, this, [this] { copySelection(); });
-    connect(paste_, &QAction::triggered, this, [this] { pasteOnSelection(); });
+    // While an editor is shown over the window, its keys are its own, wherever the system
+    // left the focus.
+    connect(copy_, &QAction::triggered, this, [this] {
+        if (QApplication::activeModalWidget() == nullptr)
+            copySelection();
+    });
+    connect(paste_, &QAction::triggered, this, [this] {
+        if (QApplication::activeModalWidget() == nullptr)
+            pasteOnSelection();
+    });
 }
 
 void SkillClipboard::copySelection()
@@ -89,6 +100,15 @@ void SkillClipboard::addTo(QMenu& menu)
     // The window's own actions, so that the keys shown are the keys bound.
     menu.addAction(copy_);
     menu.addAction(paste_);
+}
+
+void AddSkillEditPart(frmMain& main, ContextMenu& menu)
+{
+    auto* clipboard = new SkillClipboard(main);
+    menu.addPart([&main, clipboard](QMenu& part) {
+        clipboard->addTo(part);
+        AddReplaceSkillAction(part, main);
+    });
 }
 
 } // namespace quorlane

@@ -7,6 +7,7 @@ class QMenu;
 
 namespace quorlane {
 
+class ContextMenu;
 class frmMain;
 
 // Copy and paste of whole rows of the officer list. "复制技能" (Ctrl+C) puts the selected
@@ -39,5 +40,9 @@ private:
     QAction* copy_ = nullptr;
     QAction* paste_ = nullptr;
 };
+
+// The list's part of copy, paste and replace: makes the window's SkillClipboard and adds
+// "复制技能", "粘贴技能" and "替换技能…" to `menu` as one part.
+void AddSkillEditPart(frmMain& main, ContextMenu& menu);
 
 } // namespace quorlane

@@ -26,7 +26,6 @@
 #include "mainwindow/ChangeSetActions.h"
 #include "mainwindow/MainWindowDesign.h"
 #include "mainwindow/OfficerListModel.h"
-#include "mainwindow/ReplaceSkillDialog.h"
 #include "mainwindow/SaveHistoryActions.h"
 #include "mainwindow/SkillClipboard.h"
 #include "mainwindow/SaveJournalPrompts.h"
@@ -80,11 +79,7 @@ frmMain::frmMain(SessionDocument& document, QWidget* parent)
     // Undo and redo of the skill edits first, then the list's commands.
     listMenu_ = new ContextMenu(*lstMain, QStringLiteral("lstMainMenu"), lstMain->viewport());
     listMenu_->addPart([this](QMenu& menu) { AddUndoActions(menu, skillHistory()); });
-    auto* clipboard = new SkillClipboard(*this);
-    listMenu_->addPart([this, clipboard](QMenu& menu) {
-        clipboard->addTo(menu);
-        AddReplaceSkillAction(menu, *this);
-    });
+    AddSkillEditPart(*this, *listMenu_);
     listMenu_->addPart([this](QMenu& menu) { AddChangeSetActions(menu, document_, *this); });
     listMenu_->addPart([this](QMenu& menu) { AddSaveHistoryActions(menu, document_, unsavedEdits(), *this); });
     listMenu_->addPart([this](QMenu& menu) { AddUnsavedEditsActions(menu, document_, *this); });
