@@ -1,9 +1,12 @@
 #include "mainwindow/SkillBoardCommand.h"
 
 #include <QString>
+#include <QTableView>
 
 #include "archive/ArchiveError.h"
+#include "editors/BoardCopyPaste.h"
 #include "editors/frmSkillTreeUI.h"
+#include "mainwindow/ListSelection.h"
 #include "mainwindow/UnsavedEditsActions.h"
 #include "mainwindow/frmMain.h"
 #include "platform/ErrorBox.h"
@@ -36,6 +39,8 @@ void OpenSkillBoard(frmMain& main)
         return;
 
     frmSkillTreeUI board(document, *officer, &main);
+    // The paste of a copied board goes onto the rows selected now.
+    new BoardCopyPaste(board, document, RangesOf(SelectedRows(*main.lstMain->selectionModel())));
     board.setWindowTitle(QStringLiteral("编辑武将技能盘UI - ") + main.selectedOfficerName());
     ShowModal(board, &main);
     // The next opening reads the table afresh, which clears the board history: the

@@ -29,6 +29,7 @@
 #include "mainwindow/MainWindowDesign.h"
 #include "mainwindow/OfficerListModel.h"
 #include "mainwindow/SaveHistoryActions.h"
+#include "mainwindow/SkillClipboard.h"
 #include "mainwindow/SaveJournalPrompts.h"
 #include "mainwindow/UnsavedEdits.h"
 #include "mainwindow/UnsavedEditsActions.h"
@@ -80,6 +81,7 @@ frmMain::frmMain(SessionDocument& document, QWidget* parent)
     // Undo and redo of the skill edits first, then the list's commands.
     listMenu_ = new ContextMenu(*lstMain, QStringLiteral("lstMainMenu"), lstMain->viewport());
     listMenu_->addPart([this](QMenu& menu) { AddUndoActions(menu, skillHistory()); });
+    AddSkillEditPart(*this, *listMenu_);
     listMenu_->addPart([this](QMenu& menu) { AddChangeSetActions(menu, document_, *this); });
     listMenu_->addPart([this](QMenu& menu) { AddSaveHistoryActions(menu, document_, unsavedEdits(), *this); });
     listMenu_->addPart([this](QMenu& menu) { AddUnsavedEditsActions(menu, document_, *this); });

@@ -183,6 +183,31 @@ std::unique_ptr<SessionCommand> EditSession::replaceSkill(std::uint8_t from, std
     return std::make_unique<ReplaceSkillCommand>(*this, from, to, std::move(places));
 }
 
+std::unique_ptr<SessionCommand> EditSession::pasteSkills(const OfficerRanges& officers, SkillRows rows)
+{
+    checkRanges(officers);
+    const OfficerRanges ranges = NormalizedRanges(officers);
+    const std::int64_t count = OfficersIn(ranges);
+    if (count == 0)
+        throw ArchiveError(messages::NoOfficersToPasteOnto());
+    if (rows.empty())
+        throw ArchiveError(messages::NothingToPaste());
+    if (rows.size() != 1 && static_cast<std::int64_t>(rows.size()) != count)
+        throw ArchiveError(messages::PasteShapeMismatch(static_cast<std::int64_t>(rows.size()), count));
+    return std::make_unique<PasteSkillsCommand>(*this, ranges, std::move(rows));
+}
+
+std::unique_ptr<SessionCommand> EditSession::pasteBoard(const OfficerRanges& officers, const OfficerBoard& board)
+{
+    checkRanges(officers);
+    const OfficerRanges ranges = NormalizedRanges(officers);
+    if (OfficersIn(ranges) == 0)
+        throw ArchiveError(messages::NoOfficersToPasteOnto());
+    if (!boardsLoaded())
+        throw ArchiveError(messages::BoardsNotLoaded());
+    return std::make_unique<PasteBoardCommand>(*this, ranges, board);
+}
+
 std::unique_ptr<SessionCommand> EditSession::applyChanges(const ChangeSet& changes)
 {
     for (const SlotChange& change : changes.slotChanges) {

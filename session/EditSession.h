@@ -8,6 +8,7 @@
 
 #include "archive/ArchiveState.h"
 #include "archive/BoardMends.h"
+#include "session/PasteCommands.h"
 #include "session/SessionCommand.h"
 #include "session/SessionTypes.h"
 #include "session/SkillReplacement.h"
@@ -70,6 +71,13 @@ public:
     // whose first slot is after its last.
     std::unique_ptr<SessionCommand> replaceSkill(std::uint8_t from, std::uint8_t to, SlotSpan span,
                                                  const OfficerRanges& officers);
+    // Whole rows of slots pasted onto the officers of `officers` as one step ("粘贴技能 -
+    // N 名武将"): one row onto every officer, or as many rows as officers, row i onto the
+    // i-th officer in officer order. Refuses no officer, no row, and any other count.
+    std::unique_ptr<SessionCommand> pasteSkills(const OfficerRanges& officers, SkillRows rows);
+    // All 49 nodes of `board` pasted onto the boards of `officers` as one step of the
+    // board history ("粘贴技能盘 - N 名武将"). Refuses no officer and an unloaded board table.
+    std::unique_ptr<SessionCommand> pasteBoard(const OfficerRanges& officers, const OfficerBoard& board);
     // Every slot and node change of `changes` as one step, in their order (a later
     // change of the same byte wins). nullptr when the set is empty.
     std::unique_ptr<SessionCommand> applyChanges(const ChangeSet& changes);

@@ -23,4 +23,21 @@ std::string BoardsNotLoaded()
     return "技能盘表尚未读入，不能修改技能盘。";
 }
 
+std::string NoOfficersToPasteOnto()
+{
+    return "没有选中武将：请先在武将列表中选中要粘贴到的武将。";
+}
+
+std::string NothingToPaste()
+{
+    return "没有可以粘贴的技能。";
+}
+
+std::string PasteShapeMismatch(std::int64_t rows, std::int64_t officers)
+{
+    return "复制的是 " + std::to_string(rows) + " 行技能，选中的却是 " + std::to_string(officers)
+         + " 名武将：一行技能可以粘贴到任意多名武将，多行技能只能粘贴到同样多名武将（依次对应）。请选中 1 名或 "
+         + std::to_string(rows) + " 名武将后再粘贴。";
+}
+
 } // namespace quorlane::messages

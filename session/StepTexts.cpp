@@ -25,6 +25,16 @@ std::string NodeStepText(NodeEditKind kind, int slot)
     return (kind == NodeEditKind::Move ? "移动技能 " : "编辑节点 ") + std::to_string(slot);
 }
 
+std::string PasteSkillsStepText(std::int64_t officers)
+{
+    return "粘贴技能 - " + std::to_string(officers) + " 名武将";
+}
+
+std::string PasteBoardStepText(std::int64_t officers)
+{
+    return "粘贴技能盘 - " + std::to_string(officers) + " 名武将";
+}
+
 std::string ChangeSetStepText(std::size_t changes)
 {
     return "应用更改集 - " + std::to_string(changes) + " 项";

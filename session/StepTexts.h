@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "session/SessionTypes.h"
@@ -15,6 +16,9 @@ std::string SlotStepText(const OfficerRanges& officers);
 std::string NodeStepText(NodeEditKind kind, int slot);
 // "替换技能 - " and the officer's name when one officer changes; "替换技能 - N 名武将" for more.
 std::string ReplaceStepText(const OfficerRanges& changed);
+// "粘贴技能 - N 名武将" / "粘贴技能盘 - N 名武将".
+std::string PasteSkillsStepText(std::int64_t officers);
+std::string PasteBoardStepText(std::int64_t officers);
 // "应用更改集 - N 项".
 std::string ChangeSetStepText(std::size_t changes);
 

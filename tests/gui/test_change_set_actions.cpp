@@ -118,12 +118,15 @@ void ChangeSetActionsTest::theMenuHasTheThreeCommandsOnceAnArchiveIsOpen()
     }
     window.cmdOpen_Click();
     window.show();
-    // One menu on the list: undo and redo of the skill edits, then the three commands, the
-    // save history's, the kept unsaved edits' and the archive folders' (the folder just
-    // opened is the recent one).
+    // One menu on the list: undo and redo of the skill edits, the copy, paste and replace of
+    // skills, then the three commands, the save history's, the kept unsaved edits' and the
+    // archive folders' (the folder just opened is the recent one).
     const QList<MenuEntry> entries = test::RightClickMenu(window.lstMain->viewport(), QPoint(20, 20));
     QCOMPARE(entries, QList<MenuEntry>({{QStringLiteral("撤销"), false},
                                         {QStringLiteral("重做"), false},
+                                        {QStringLiteral("复制技能"), true},
+                                        {QStringLiteral("粘贴技能"), true},
+                                        {QStringLiteral("替换技能…"), true},
                                         {QStringLiteral("导出更改…"), true},
                                         {QStringLiteral("应用更改集…"), true},
                                         {QStringLiteral("导出 CSV…"), true},

@@ -122,12 +122,12 @@ struct OpenedArchive {
     bool activeAgain = false;
 };
 
-// The officer list's menu: `undoRedo`, then the change-set commands every open archive
-// offers and the archive folders' (the folder just opened is the recent one), then `more`
-// (the parts a test adds).
+// The officer list's menu: `undoRedo`, the copy, paste and replace of skills, then the
+// change-set commands every open archive offers and the archive folders' (the folder just
+// opened is the recent one), then `more` (the parts a test adds).
 QList<MenuEntry> listEntries(const QList<MenuEntry>& undoRedo, const QList<MenuEntry>& more = {})
 {
-    return undoRedo
+    return undoRedo + QList<MenuEntry>{{"复制技能", true}, {"粘贴技能", true}, {"替换技能…", true}}
          + QList<MenuEntry>{{"导出更改…", true}, {"应用更改集…", true}, {"导出 CSV…", true}, {"撤销上次保存…", true}, {"恢复未保存的修改…", true}}
          + QList<MenuEntry>{{"打开其它文件夹…", true}, {"最近打开", true}}
          + more;
@@ -300,7 +300,8 @@ void UndoRedoTest::moveByKeysAndByTheBoardMenu()
         const QList<MenuEntry> entries =
             RightClickMenu(board.lbl[from], {10, 10}, QStringLiteral("撤销 移动技能 3"));
         QCOMPARE(entries,
-                 (QList<MenuEntry>{{"撤销 移动技能 3", true}, {"重做", false}, {"导出图片…", true}}));
+                 (QList<MenuEntry>{{"撤销 移动技能 3", true}, {"重做", false}, {"导出图片…", true},
+                                   {"复制技能盘", true}, {"粘贴技能盘到选中的武将", false}}));
         QCOMPARE(board.lbl[from]->text(), caption(opened, 1, 3));
         QVERIFY(board.lbl[to]->text().isEmpty());
 
@@ -398,10 +399,10 @@ void UndoRedoTest::menusTakeTheActionsOfOtherFeatures()
             cells << cell;
             menu.addAction(QStringLiteral("格子 %1").arg(cell));
         });
-        // After the board's own parts (the picture's export).
+        // After the board's own parts (the picture's export, the copy and paste of a board).
         const QList<MenuEntry> onCell = RightClickMenu(board.lbl[45], {2, 2});
-        QCOMPARE(onCell.size(), 4);
-        QCOMPARE(onCell[3].text, QStringLiteral("格子 45"));
+        QCOMPARE(onCell.size(), 6);
+        QCOMPARE(onCell[5].text, QStringLiteral("格子 45"));
         RightClickMenu(&board, {2, 2});
         QCOMPARE(cells, QList<int>({45, -1}));
     }));
