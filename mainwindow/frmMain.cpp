@@ -21,6 +21,7 @@
 #include "archive/ArchiveError.h"
 #include "archive/ArchivePaths.h"
 #include "mainwindow/SkillBoardCommand.h"
+#include "mainwindow/BoardProblemsActions.h"
 #include "mainwindow/ListSelection.h"
 #include "mainwindow/SlotEditorCommands.h"
 #include "mainwindow/ChangeSetActions.h"
@@ -81,6 +82,7 @@ frmMain::frmMain(SessionDocument& document, QWidget* parent)
     listMenu_->addPart([this](QMenu& menu) { AddChangeSetActions(menu, document_, *this); });
     listMenu_->addPart([this](QMenu& menu) { AddSaveHistoryActions(menu, document_, unsavedEdits(), *this); });
     listMenu_->addPart([this](QMenu& menu) { AddUnsavedEditsActions(menu, document_, *this); });
+    listMenu_->addPart([this](QMenu& menu) { AddBoardProblemsActions(menu, document_, unsavedEdits(), *this); });
     AddUndoKeys(*this, skillHistory());
 
     // Restored, it lies in the middle of the screen.

@@ -127,7 +127,8 @@ void ChangeSetActionsTest::theMenuHasTheThreeCommandsOnceAnArchiveIsOpen()
                                         {QStringLiteral("应用更改集…"), true},
                                         {QStringLiteral("导出 CSV…"), true},
                                         {QStringLiteral("撤销上次保存…"), true},
-                                        {QStringLiteral("恢复未保存的修改…"), true}}));
+                                        {QStringLiteral("恢复未保存的修改…"), true},
+                                        {QStringLiteral("检查技能盘…"), true}}));
 }
 
 void ChangeSetActionsTest::exportCsvWritesTheListWithTheEditsInMemory()
