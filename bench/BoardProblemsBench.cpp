@@ -7,14 +7,20 @@
 // window's making, shown, until its last slice has listed the last officer, every event
 // of the loop delivered on the way (the list's updates and paints among them). The
 // benchmark's time is the fill's; load_ms is the read's, x_load the fill's over the read's.
+//   BoardProblemsFill: the window's fill;
+//   BoardFaultScan:    the core's scan alone over the same tables, as bench_board_scan runs
+//                      it, so that what the window adds to it shows beside it.
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
 #include "archive/ArchiveState.h"
+#include "archive/BoardFaultScan.h"
 #include "archive/BoardTable.h"
 #include "archive/SkillTable.h"
 #include "bench/AgainstLimit.h"
@@ -88,6 +94,32 @@ void Fill(benchmark::State& run, const sample::SampleLayout& layout)
     }
 }
 
+// The core scan alone over the same state, in pieces as bench_board_scan runs it: what the
+// fill costs beyond it is the window's.
+void Scan(benchmark::State& run, const sample::SampleLayout& layout)
+{
+    try {
+        const ArchiveState state = loadedState(layout);
+        TimeAgainstLimit(
+            run, layout.officerCount,
+            [&] {
+                std::vector<BoardFinding> found;
+                return secondsOf([&] {
+                    BoardFaultScan scan(state);
+                    while (!scan.done())
+                        scan.scanNext(4096, found);
+                });
+            },
+            boardRead(layout));
+        run.counters["load_ms"] = run.counters["limit_ms"];
+        run.counters["x_load"] = run.counters["x_limit"];
+        run.counters.erase("limit_ms");
+        run.counters.erase("x_limit");
+    } catch (const std::exception& error) {
+        FailBenchmark(run, error.what());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -107,12 +139,16 @@ int main(int argc, char** argv)
         return 2;
     try {
         const BenchArchives archives(counts);
-        for (const std::int32_t officers : counts) {
-            const sample::SampleLayout& layout = archives.layout(officers);
-            benchmark::RegisterBenchmark(("BoardProblemsFill/" + std::to_string(officers)).c_str(),
-                                         [&layout](benchmark::State& run) { Fill(run, layout); })
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
+        using Measured = void (*)(benchmark::State&, const sample::SampleLayout&);
+        const std::pair<const char*, Measured> measured[] = {{"BoardProblemsFill", Fill}, {"BoardFaultScan", Scan}};
+        for (const auto& [name, measure] : measured) {
+            for (const std::int32_t officers : counts) {
+                const sample::SampleLayout& layout = archives.layout(officers);
+                benchmark::RegisterBenchmark((std::string(name) + "/" + std::to_string(officers)).c_str(),
+                                             [measure, &layout](benchmark::State& run) { measure(run, layout); })
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
+            }
         }
         benchmark::AddCustomContext("archives", std::to_string(archives.diskBytes() >> 20) + " MiB on disk, in the page cache");
         benchmark::RunSpecifiedBenchmarks();

@@ -38,7 +38,7 @@ namespace {
 // A slice scans pieces of this many officers until its time is up, then hands the
 // thread back to the event loop, so that the list stays usable while it fills.
 constexpr std::int32_t SlicePiece = 1024;
-constexpr qint64 SliceMilliseconds = 8;
+constexpr qint64 SliceMilliseconds = 30;
 // A slot edit of more officers than this lists them all afresh rather than one by one.
 constexpr std::int64_t RescanLimit = 4096;
 
@@ -250,7 +250,13 @@ void frmBoardProblems::updateTexts()
     const std::size_t count = problems_->findings().size();
     setWindowTitle(BoardProblemsTitle(count, isFilling(), isComplete()));
     cmdStop->setEnabled(isFilling());
-    // The check's own summary, of the officers checked so far.
+    // While the list fills, its progress is the bar's: a text that changed at every slice
+    // would lay the window out and draw it afresh each time.
+    if (isFilling()) {
+        lblSummary->setText(QStringLiteral("正在检查 %1 名武将的技能盘…").arg(lastOfficer_ + 1));
+        return;
+    }
+    // The check's own summary, of the officers checked.
     const std::string checked = std::to_string(next_);
     if (count == 0)
         lblSummary->setText(QString::fromStdString("检查了 " + checked + " 名武将的技能盘，没有发现可疑之处。"));
