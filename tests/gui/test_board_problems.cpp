@@ -111,6 +111,7 @@ private slots:
     void theMenuOpensTheListOfEveryFaultWithTheCheckTexts();
     void theListFillsInSlicesWhileTheEventLoopRuns();
     void stoppedTheListKeepsWhatWasFoundAndGoesNoFurther();
+    void editsWhileItFillsEndInTheCheckOfTheBoardsAsTheyAre();
     void aDoubleClickOpensTheBoardWithTheFaultyCellFramed_data();
     void aDoubleClickOpensTheBoardWithTheFaultyCellFramed();
     void theBoardCommandFramesNoCell();
@@ -225,6 +226,36 @@ void BoardProblemsTest::stoppedTheListKeepsWhatWasFoundAndGoesNoFurther()
     scan.scanNext(reached, expected);
     QVERIFY(window.problems().findings() == expected);
     QVERIFY(window.lblSummary->text().startsWith(QStringLiteral("检查了 %1 名武将的技能盘").arg(reached)));
+}
+
+void BoardProblemsTest::editsWhileItFillsEndInTheCheckOfTheBoardsAsTheyAre()
+{
+    constexpr std::int32_t Officers = 60'000;
+    SampleBoards sample(Officers);
+    frmBoardProblems window(sample.document);
+    window.show();
+    bool edited = false;
+    std::int32_t reachedThen = 0;
+    connect(window.prgFill, &QProgressBar::valueChanged, &window, [&] {
+        if (edited)
+            return;
+        edited = true;
+        reachedThen = window.nextOfficer();
+        // A stray value on a board already listed, and on one the fill has not reached.
+        sample.setNodeByte(0, 0, 2, 200);
+        sample.setNodeByte(Officers - 1, 0, 2, 200);
+        // A board listed with a fault, mended.
+        const int row = rowOf(window.problems(), 6, FaultKind::StrayLinkValue);
+        QVERIFY(row >= 0);
+        const BoardFault stray = window.problems().findings()[std::size_t(row)].fault;
+        sample.setNodeByte(6, stray.slot, stray.linkByte, NoLink);
+    });
+    QVERIFY_FILLED(window);
+    QVERIFY(edited && reachedThen > 10 && reachedThen < Officers - 1);
+    QCOMPARE(asCheckReport(window.problems(), Officers), checkReport(sample.state));
+    QVERIFY(rowOf(window.problems(), 0, FaultKind::StrayLinkValue) == 0);
+    QVERIFY(rowOf(window.problems(), Officers - 1, FaultKind::StrayLinkValue) >= 0);
+    QCOMPARE(rowOf(window.problems(), 6, FaultKind::StrayLinkValue), -1);
 }
 
 void BoardProblemsTest::aDoubleClickOpensTheBoardWithTheFaultyCellFramed_data()
