@@ -125,6 +125,7 @@ void frmBoardProblems::createControls()
     // Rows that come, go or change under the current one change what it offers.
     connect(problems_, &QAbstractItemModel::dataChanged, this, [this] { updateMendButtons(); });
     connect(problems_, &QAbstractItemModel::rowsRemoved, this, [this] { updateMendButtons(); });
+    connect(problems_, &QAbstractItemModel::rowsInserted, this, [this] { updateMendButtons(); });
     connect(problems_, &QAbstractItemModel::modelReset, this, [this] { updateMendButtons(); });
 
     menu_ = new ContextMenu(*lstProblems, QStringLiteral("lstProblemsMenu"), lstProblems->viewport());

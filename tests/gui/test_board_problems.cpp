@@ -118,6 +118,7 @@ private slots:
     void eachMendIsOneStepAndItsUndoListsTheFaultAgain_data();
     void eachMendIsOneStepAndItsUndoListsTheFaultAgain();
     void anEditInTheOpenedBoardListsItsOfficerAgain();
+    void theSaveWritesTheMendedBoardAndNothingElse_data();
     void theSaveWritesTheMendedBoardAndNothingElse();
 };
 
@@ -417,8 +418,17 @@ void BoardProblemsTest::anEditInTheOpenedBoardListsItsOfficerAgain()
     QCOMPARE(window.windowTitle(), QStringLiteral("检查技能盘 - 共 11 处可疑之处"));
 }
 
+void BoardProblemsTest::theSaveWritesTheMendedBoardAndNothingElse_data()
+{
+    eachMendIsOneStepAndItsUndoListsTheFaultAgain_data();
+}
+
 void BoardProblemsTest::theSaveWritesTheMendedBoardAndNothingElse()
 {
+    QFETCH(int, officer);
+    QFETCH(int, kind);
+    QFETCH(int, slot);
+    QFETCH(int, button);
     SampleBoards sample(12);
     MessageRecorder messages;
     const QByteArray original = sample.dataBytes();
@@ -426,28 +436,40 @@ void BoardProblemsTest::theSaveWritesTheMendedBoardAndNothingElse()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY_FILLED(window);
-    const BoardMend stray =
-        *PlainMend(sample.board(6), window.problems().findings()[std::size_t(rowOf(window.problems(), 6, FaultKind::StrayLinkValue))]);
-    for (const auto& [officer, kind] : {std::pair{6, FaultKind::StrayLinkValue}, std::pair{3, FaultKind::RequirementWithoutUnlock}}) {
-        clickRow(*window.lstProblems, rowOf(window.problems(), officer, kind));
-        QPushButton* mend = kind == FaultKind::StrayLinkValue ? window.cmdMend[2] : window.cmdMend[0];
-        QTest::mouseClick(mend, Qt::LeftButton);
-    }
-    // The second one taken back: the save writes the first alone.
+    const BoardFinding finding = window.problems().findings()[std::size_t(rowOf(window.problems(), officer, FaultKind(kind), slot))];
+    const BoardMend mend = *PlainMend(sample.board(officer), finding);
+
+    clickRow(*window.lstProblems, rowOf(window.problems(), officer, FaultKind(kind), slot));
+    QTest::mouseClick(window.cmdMend[std::size_t(button)], Qt::LeftButton);
+    // A second mend, of another board, taken back: the save writes the first alone.
+    const std::int32_t other = officer == 6 ? 3 : 6;
+    const FaultKind otherKind = other == 6 ? FaultKind::StrayLinkValue : FaultKind::RequirementWithoutUnlock;
+    clickRow(*window.lstProblems, rowOf(window.problems(), other, otherKind));
+    QTest::mouseClick(window.cmdMend[other == 6 ? 2 : 0], Qt::LeftButton);
+    QCOMPARE(sample.document.boardHistory().count(), 2);
     QTest::keyClick(window.lstProblems, Qt::Key_Z, Qt::ControlModifier);
     QTest::mouseClick(window.cmdSave, Qt::LeftButton);
     QCOMPARE(messages.texts(), QStringList({QStringLiteral("保存技能盘界面完毕！")}));
+    QVERIFY(!sample.session.boardsModified());
 
+    // Read back: the mended node's bytes the mend names, and nothing else, changed.
     const QByteArray saved = sample.dataBytes();
     QCOMPARE(saved.size(), original.size());
-    // Officer 6's board alone changed, by the one byte the mend cleared.
     QList<qsizetype> changed;
     for (qsizetype b = 0; b < saved.size(); ++b)
         if (saved[b] != original[b])
             changed << b;
-    QCOMPARE(changed, QList<qsizetype>({sample.nodeOffset(6, stray.node) + stray.linkByte}));
-    QCOMPARE(std::uint8_t(saved[changed[0]]), NoLink);
-    QVERIFY(!sample.session.boardsModified());
+    const qsizetype node = sample.nodeOffset(officer, mend.node);
+    if (mend.kind == MendKind::MoveOntoGrid) {
+        QVERIFY(!changed.isEmpty() && changed.size() <= 2);
+        for (const qsizetype b : changed)
+            QVERIFY(b == node + NodeXByte || b == node + NodeYByte);
+        QCOMPARE(std::uint8_t(saved[node + NodeXByte]), mend.x);
+        QCOMPARE(std::uint8_t(saved[node + NodeYByte]), mend.y);
+    } else {
+        QCOMPARE(changed, QList<qsizetype>({node + mend.linkByte}));
+        QCOMPARE(std::uint8_t(saved[changed[0]]), mend.value);
+    }
 }
 
 QTEST_MAIN(BoardProblemsTest)
