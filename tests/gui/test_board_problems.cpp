@@ -1,6 +1,8 @@
 // "检查技能盘…": the list of every board's faults, filled a slice at a time, stopped, its
 // double click opening the board with the faulty cell framed, its mends as steps of the
 // board history, and the board table's save.
+#include <filesystem>
+
 #include <QtTest>
 
 #include <QMenu>
@@ -10,6 +12,7 @@
 #include <QUndoStack>
 
 #include "BoardFixture.h"
+#include "archive/ArchiveError.h"
 #include "archive/BoardFaults.h"
 #include "archive/BoardGeometry.h"
 #include "archive/BoardMends.h"
@@ -17,8 +20,8 @@
 #include "editors/BoardCellFrame.h"
 #include "mainwindow/BoardProblemsActions.h"
 #include "mainwindow/BoardProblemsModel.h"
-#include "mainwindow/SkillBoardCommand.h"
 #include "mainwindow/frmBoardProblems.h"
+#include "mainwindow/UnsavedEdits.h"
 #include "mainwindow/frmMain.h"
 #include "names/OfficerNames.h"
 #include "platform/ErrorBox.h"
@@ -109,6 +112,7 @@ class BoardProblemsTest : public QObject {
 
 private slots:
     void theMenuOpensTheListOfEveryFaultWithTheCheckTexts();
+    void aTableThatCannotBeReadIsReportedAndOpensNothing();
     void theListFillsInSlicesWhileTheEventLoopRuns();
     void stoppedTheListKeepsWhatWasFoundAndGoesNoFurther();
     void editsWhileItFillsEndInTheCheckOfTheBoardsAsTheyAre();
@@ -171,6 +175,31 @@ void BoardProblemsTest::theMenuOpensTheListOfEveryFaultWithTheCheckTexts()
     QTRY_VERIFY(answerer.answered());
     QVERIFY(seen);
     QVERIFY(session.boardsLoaded());
+}
+
+void BoardProblemsTest::aTableThatCannotBeReadIsReportedAndOpensNothing()
+{
+    SampleBoards sample(12);
+    std::filesystem::resize_file(sample.layout.dataPath, std::uintmax_t(sample.layout.boardTableStart) + 500);
+    QString expected;
+    try {
+        ArchiveState scratch = sample.state;
+        LocateBoardTable(scratch);
+        LoadBoards(scratch);
+    } catch (const ArchiveError& error) {
+        expected = QString::fromStdString(error.what());
+    }
+    QVERIFY(!expected.isEmpty());
+    const ArchiveState before = sample.state;
+    QWidget owner;
+    UnsavedEditsKeeper keeper(sample.session);
+    MessageRecorder messages;
+    const bool opened = WithNextModal<QDialog>([&] { ShowBoardProblems(sample.document, keeper, owner); }, [](QDialog&) {});
+    QVERIFY(!opened);
+    QCOMPARE(messages.texts(), QStringList{expected});
+    QCOMPARE(messages.messages()[0].title, QStringLiteral("打开错误"));
+    QCOMPARE(messages.messages()[0].owner, &owner);
+    QVERIFY(sample.state == before);
 }
 
 void BoardProblemsTest::theListFillsInSlicesWhileTheEventLoopRuns()
