@@ -38,7 +38,7 @@ namespace {
 // A slice scans pieces of this many officers until its time is up, then hands the
 // thread back to the event loop, so that the list stays usable while it fills.
 constexpr std::int32_t SlicePiece = 1024;
-constexpr qint64 SliceMilliseconds = 30;
+constexpr int SliceMilliseconds = 30;
 // A slot edit of more officers than this lists them all afresh rather than one by one.
 constexpr std::int64_t RescanLimit = 4096;
 
@@ -68,7 +68,8 @@ QString BoardProblemsTitle(std::size_t count, bool filling, bool complete)
 frmBoardProblems::frmBoardProblems(SessionDocument& document, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                          | Qt::WindowMaximizeButtonHint),
-      document_(document), problems_(new BoardProblemsModel(this)), slices_(new QTimer(this))
+      document_(document), problems_(new BoardProblemsModel(this)), slices_(new QTimer(this)),
+      sliceMilliseconds_(SliceMilliseconds)
 {
     setObjectName(QStringLiteral("frmBoardProblems"));
     SetWindowIcons(this, "QRN", true);
@@ -187,7 +188,7 @@ void frmBoardProblems::fillSlice()
     clock.start();
     std::vector<BoardFinding> found;
     try {
-        while (next_ <= lastOfficer_ && clock.elapsed() < SliceMilliseconds) {
+        while (next_ <= lastOfficer_ && clock.elapsed() < sliceMilliseconds_) {
             // A scan of its own for each piece: nothing changes while it runs.
             const std::int32_t last = std::min(lastOfficer_, next_ + (SlicePiece - 1));
             BoardFaultScan scan(state, next_, last);

@@ -59,6 +59,9 @@ public:
 
     // Starts the fill afresh from the first officer.
     void startFill();
+    // How long a slice of the fill scans before it hands the thread back to the event
+    // loop: 30 ms unless set (tests shorten it, to see many slices of a small table).
+    void setSliceTime(int milliseconds) { sliceMilliseconds_ = milliseconds; }
     // The plain mend of the list's current row for the button of `kind`, if it offers one.
     std::optional<BoardMend> mendFor(FaultKind kind) const;
 
@@ -101,6 +104,7 @@ private:
     QTimer* slices_ = nullptr;
     std::int32_t lastOfficer_ = -1;
     std::int32_t next_ = 0;
+    int sliceMilliseconds_;
 };
 
 // The window's title for `count` faults found: complete or not.

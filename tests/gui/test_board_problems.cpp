@@ -43,6 +43,8 @@ namespace {
 
 // The sample's planted faults at 12 officers (tools/: officers 2..10, one each).
 constexpr int SampleFindings = 12;
+// Officers enough for many slices of 1 ms, each of at least one piece of 1 024 officers.
+constexpr std::int32_t SliceTestOfficers = 20'000;
 
 // Waits, in the event loop, until the list has stopped filling.
 #define QVERIFY_FILLED(window) QTRY_VERIFY_WITH_TIMEOUT(!(window).isFilling(), 20000)
@@ -204,8 +206,9 @@ void BoardProblemsTest::aTableThatCannotBeReadIsReportedAndOpensNothing()
 
 void BoardProblemsTest::theListFillsInSlicesWhileTheEventLoopRuns()
 {
-    SampleBoards sample(60'000);
+    SampleBoards sample(SliceTestOfficers);
     frmBoardProblems window(sample.document);
+    window.setSliceTime(1);
     window.show();
     // Nothing is scanned before the event loop runs.
     QCOMPARE(window.nextOfficer(), 0);
@@ -228,14 +231,15 @@ void BoardProblemsTest::theListFillsInSlicesWhileTheEventLoopRuns()
     QVERIFY2(steps > 1, qPrintable(QString::number(steps)));
     QVERIFY(timerTicks >= steps - 1);
     QVERIFY(window.isComplete());
-    QCOMPARE(asCheckReport(window.problems(), 60'000), checkReport(sample.state));
+    QCOMPARE(asCheckReport(window.problems(), SliceTestOfficers), checkReport(sample.state));
     QCOMPARE(window.windowTitle(), BoardProblemsTitle(window.problems().findings().size(), false, true));
 }
 
 void BoardProblemsTest::stoppedTheListKeepsWhatWasFoundAndGoesNoFurther()
 {
-    SampleBoards sample(60'000);
+    SampleBoards sample(SliceTestOfficers);
     frmBoardProblems window(sample.document);
+    window.setSliceTime(1);
     window.show();
     QSignalSpy ended(&window, &frmBoardProblems::fillEnded);
     // Stopped at its first step.
@@ -243,7 +247,7 @@ void BoardProblemsTest::stoppedTheListKeepsWhatWasFoundAndGoesNoFurther()
     QTRY_COMPARE(ended.size(), 1);
     QCOMPARE(ended[0][0].toBool(), false);
     const std::int32_t reached = window.nextOfficer();
-    QVERIFY(reached > 0 && reached < 60'000);
+    QVERIFY(reached > 0 && reached < SliceTestOfficers);
     QVERIFY(!window.cmdStop->isEnabled());
     const std::size_t found = window.problems().findings().size();
     QCOMPARE(window.windowTitle(), QStringLiteral("检查技能盘 - 已停止，发现 %1 处可疑之处").arg(found));
@@ -260,9 +264,10 @@ void BoardProblemsTest::stoppedTheListKeepsWhatWasFoundAndGoesNoFurther()
 
 void BoardProblemsTest::editsWhileItFillsEndInTheCheckOfTheBoardsAsTheyAre()
 {
-    constexpr std::int32_t Officers = 60'000;
+    constexpr std::int32_t Officers = SliceTestOfficers;
     SampleBoards sample(Officers);
     frmBoardProblems window(sample.document);
+    window.setSliceTime(1);
     window.show();
     bool edited = false;
     std::int32_t reachedThen = 0;
