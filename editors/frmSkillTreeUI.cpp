@@ -18,6 +18,7 @@
 
 #include "platform/WindowIcons.h"
 #include "archive/ArchiveError.h"
+#include "editors/BoardCellFrame.h"
 #include "editors/BoardMenu.h"
 #include "editors/BoardWindowDesign.h"
 #include "editors/BoardImageExport.h"
@@ -127,6 +128,21 @@ void frmSkillTreeUI::createLinksSwitch()
 const std::array<std::int32_t, GridCells>& frmSkillTreeUI::CellSlot() const
 {
     return view_->cellSlots();
+}
+
+void frmSkillTreeUI::frameCell(int cell)
+{
+    // Made on first use: a window that frames nothing has no frame among its children.
+    if (cellFrame_ == nullptr) {
+        cellFrame_ = new BoardCellFrame(*this);
+        cellFrame_->setGeometry(view_->geometry());
+    }
+    cellFrame_->setCell(cell);
+}
+
+int frmSkillTreeUI::framedCell() const
+{
+    return cellFrame_ == nullptr ? -1 : cellFrame_->cell();
 }
 
 void frmSkillTreeUI::ShowSkill()

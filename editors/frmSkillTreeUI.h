@@ -16,6 +16,7 @@ class QUndoStack;
 
 namespace quorlane {
 
+class BoardCellFrame;
 class BoardImageExport;
 class BoardMenu;
 class BoardView;
@@ -63,6 +64,13 @@ public:
     // "导出图片…" of the right-click menu.
     BoardImageExport* imageExport() const { return export_; }
 
+    // Frames cell `cell` (0..159) over the board, so that an opener can show the user one
+    // slot (the board problems list does); -1 takes the frame away. A window opened
+    // without it shows no frame.
+    void frameCell(int cell);
+    // The framed cell, -1 for none.
+    int framedCell() const;
+
     // The slot drawn in each cell, -1 for an empty cell; rebuilt by every ShowSkill.
     const std::array<std::int32_t, GridCells>& CellSlot() const;
 
@@ -99,6 +107,7 @@ private:
     BoardMenu* menu_ = nullptr;
     BoardView* view_ = nullptr;
     BoardImageExport* export_ = nullptr;
+    BoardCellFrame* cellFrame_ = nullptr;
     bool centred_ = false;
     bool cellClickPending_ = false;
 };

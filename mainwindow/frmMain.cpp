@@ -23,6 +23,7 @@
 #include "mainwindow/SkillBoardCommand.h"
 #include "mainwindow/ArchiveFolders.h"
 #include "mainwindow/RecentFolders.h"
+#include "mainwindow/BoardProblemsActions.h"
 #include "mainwindow/ListSelection.h"
 #include "mainwindow/SlotEditorCommands.h"
 #include "mainwindow/ChangeSetActions.h"
@@ -85,6 +86,7 @@ frmMain::frmMain(SessionDocument& document, QWidget* parent)
     listMenu_->addPart([this](QMenu& menu) { AddChangeSetActions(menu, document_, *this); });
     listMenu_->addPart([this](QMenu& menu) { AddSaveHistoryActions(menu, document_, unsavedEdits(), *this); });
     listMenu_->addPart([this](QMenu& menu) { AddUnsavedEditsActions(menu, document_, *this); });
+    listMenu_->addPart([this](QMenu& menu) { AddBoardProblemsActions(menu, document_, unsavedEdits(), *this); });
     // "打开其它文件夹…", "最近打开" and the drops.
     InstallArchiveFolders(*this);
     AddUndoKeys(*this, skillHistory());

@@ -19,7 +19,7 @@ if [ "${1:-}" = "--smoke" ]; then
     log="$(mktemp)"
     trap 'rm -f "$log"' EXIT
     brief=(--officers=41 --benchmark_min_time=0.01)
-    for run in "bench_archive ${brief[*]}" "bench_board_scan ${brief[*]}" "bench_windows ${brief[*]}" "bench_memory --officers=41" "bench_toolkit ${brief[*]}" "bench_session ${brief[*]}"; do
+    for run in "bench_archive ${brief[*]}" "bench_board_scan ${brief[*]}" "bench_board_problems ${brief[*]}" "bench_windows ${brief[*]}" "bench_memory --officers=41" "bench_toolkit ${brief[*]}" "bench_session ${brief[*]}"; do
         # shellcheck disable=SC2086  # the words of each run
         if ! "$bench"/$run >"$log" 2>&1; then
             cat "$log"
@@ -34,12 +34,13 @@ fi
 "$root/scripts/install-packages.sh"
 build="$root/build-bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORLANE_TESTS=OFF
-cmake --build "$build" --target bench_archive bench_board_scan bench_windows bench_memory bench_toolkit bench_session
+cmake --build "$build" --target bench_archive bench_board_scan bench_board_problems bench_windows bench_memory bench_toolkit bench_session
 
 echo "$(nproc) cores"
 repeat=(--benchmark_repetitions=3 --benchmark_display_aggregates_only=true)
 "$build/bench/bench_archive" "${repeat[@]}" --benchmark_out="$build/bench_archive.json" "$@"
 "$build/bench/bench_board_scan" "${repeat[@]}" --benchmark_out="$build/bench_board_scan.json" "$@"
+"$build/bench/bench_board_problems" "${repeat[@]}" --benchmark_out="$build/bench_board_problems.json" "$@"
 "$build/bench/bench_windows" "${repeat[@]}" --benchmark_out="$build/bench_windows.json" "$@"
 "$build/bench/bench_memory"
 "$build/bench/bench_toolkit" "${repeat[@]}" --benchmark_out="$build/bench_toolkit.json" "$@"

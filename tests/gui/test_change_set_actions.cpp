@@ -132,6 +132,7 @@ void ChangeSetActionsTest::theMenuHasTheThreeCommandsOnceAnArchiveIsOpen()
                                         {QStringLiteral("导出 CSV…"), true},
                                         {QStringLiteral("撤销上次保存…"), true},
                                         {QStringLiteral("恢复未保存的修改…"), true},
+                                        {QStringLiteral("检查技能盘…"), true},
                                         {QStringLiteral("打开其它文件夹…"), true},
                                         {QStringLiteral("最近打开"), true}}));
 }
