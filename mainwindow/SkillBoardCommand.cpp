@@ -1,11 +1,15 @@
 #include "mainwindow/SkillBoardCommand.h"
 
+#include <memory>
+#include <utility>
+
 #include <QString>
 
 #include "archive/ArchiveError.h"
 #include "editors/frmSkillTreeUI.h"
 #include "mainwindow/UnsavedEditsActions.h"
 #include "mainwindow/frmMain.h"
+#include "platform/AfterFirstPaint.h"
 #include "platform/ErrorBox.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalShow.h"
@@ -22,8 +26,9 @@ void OpenSkillBoard(frmMain& main)
     SessionDocument& document = main.document();
     EditSession& session = document.session();
 
+    BoardArray replaced;
     try {
-        session.reloadBoards();
+        replaced = session.reloadBoards();
     } catch (...) {
         ShowCurrentError(&main, QStringLiteral("打开错误"));
         return;
@@ -37,6 +42,10 @@ void OpenSkillBoard(frmMain& main)
 
     frmSkillTreeUI board(document, *officer, &main);
     board.setWindowTitle(QStringLiteral("编辑武将技能盘UI - ") + main.selectedOfficerName());
+    // The boards the read replaced are freed once the window is on the screen: at a
+    // million officers that takes about a fifth of the read's own time.
+    if (!replaced.empty())
+        AfterFirstPaint(board, [old = std::make_shared<BoardArray>(std::move(replaced))] { BoardArray().swap(*old); });
     ShowModal(board, &main);
     // The next opening reads the table afresh, which clears the board history: the
     // unsaved node edits are kept now. Like the main window's, this close
