@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 
 #include "archive/ArchiveState.h"
+#include "archive/BoardTable.h"
 #include "bench/BenchArchives.h"
 #include "bench/BenchFailures.h"
 #include "bench/RowSelection.h"
@@ -80,6 +81,9 @@ public:
     }
 
     void pointProgramHere() const { SetProgramFolderOverride(folder_); }
+    // When the session last told of an open: the core's open is over, and nothing of
+    // the windows has heard of it yet.
+    Clock::time_point skillsLoadedAt() const { return skillsLoadedAt_; }
     frmMain& window() { return window_; }
     EditSession& session() { return session_; }
     SessionDocument& document() { return document_; }
@@ -98,8 +102,18 @@ private:
         QApplication::processEvents();
     }
 
+    int watchOpens()
+    {
+        return session_.subscribe([this](const SessionChange& change) {
+            if (change.kind == SessionChange::Kind::SkillsLoaded)
+                skillsLoadedAt_ = Clock::now();
+        });
+    }
+
     std::string folder_;
     EditSession session_;
+    Clock::time_point skillsLoadedAt_;
+    int openWatch_ = watchOpens();  // before the document's: told first
     SessionDocument document_{session_};
     frmMain window_;
 };
@@ -160,21 +174,34 @@ void runSteps(benchmark::State& run, Step step)
     }
 }
 
-// From the click on cmdOpen to the list drawn with the new rows.
+// From the click on cmdOpen to the list drawn with the new rows. The counters split it
+// at the session's notice of the open: the core's open with the command's checks before
+// it (core_ms), and what the windows do after it, up to the list drawn (windows_ms).
 void OpenCommand(benchmark::State& run, std::int32_t officers)
 {
     OpenedWindow& opened = openedWindow(officers);
     const PaintCounter painted(*opened.list().viewport());
+    double coreSeconds = 0;
+    double windowSeconds = 0;
     runSteps(run, [&] {
         const int before = painted.count();
         const auto start = Clock::now();
         opened.window().cmdOpen->click();
-        return WaitForPaint(painted, before) ? secondsBetween(start, Clock::now()) : -1;
+        if (!WaitForPaint(painted, before))
+            return -1.0;
+        const auto drawn = Clock::now();
+        coreSeconds += secondsBetween(start, opened.skillsLoadedAt());
+        windowSeconds += secondsBetween(opened.skillsLoadedAt(), drawn);
+        return secondsBetween(start, drawn);
     });
+    if (run.iterations() > 0) {
+        run.counters["core_ms"] = coreSeconds / double(run.iterations()) * 1e3;
+        run.counters["windows_ms"] = windowSeconds / double(run.iterations()) * 1e3;
+    }
 }
 
-// The list alone, rebuilt from the loaded table and drawn: the part of the open command
-// that must not grow with the rows off screen.
+// The list alone, rebuilt from the loaded table as the open command rebuilds it, and
+// drawn: the part of the open command that must not grow with the rows off screen.
 void ListRebuild(benchmark::State& run, std::int32_t officers)
 {
     OpenedWindow& opened = openedWindow(officers);
@@ -183,9 +210,7 @@ void ListRebuild(benchmark::State& run, std::int32_t officers)
     runSteps(run, [&] {
         const int before = painted.count();
         const auto start = Clock::now();
-        list.clear();
-        list.BuildColumns();
-        list.FillOfficerList();
+        list.rebuild();
         return WaitForPaint(painted, before) ? secondsBetween(start, Clock::now()) : -1;
     });
 }
@@ -283,9 +308,11 @@ void BatchUndo(benchmark::State& run, std::int32_t officers)
     });
 }
 
-// From the click on a command to its modal window drawn (the probe then closes it).
-template <typename Prepare>
-void ModalCommand(benchmark::State& run, std::int32_t officers, Prepare prepare, QPushButton* frmMain::*command)
+// From the click on a command to its modal window drawn (the probe then closes it);
+// `after` is given the step's seconds and runs after it, outside the time.
+template <typename Prepare, typename After = void (*)(OpenedWindow&, double)>
+void ModalCommand(benchmark::State& run, std::int32_t officers, Prepare prepare, QPushButton* frmMain::*command,
+                  After after = [](OpenedWindow&, double) {})
 {
     OpenedWindow& opened = openedWindow(officers);
     prepare(opened);
@@ -294,7 +321,9 @@ void ModalCommand(benchmark::State& run, std::int32_t officers, Prepare prepare,
         probe.arm();
         const auto start = Clock::now();
         (opened.window().*command)->click();
-        return probe.drawn() ? secondsBetween(start, *probe.drawn()) : -1;
+        const double seconds = probe.drawn() ? secondsBetween(start, *probe.drawn()) : -1;
+        after(opened, seconds);
+        return seconds;
     });
 }
 
@@ -305,9 +334,31 @@ void SlotEditor(benchmark::State& run, std::int32_t officers)
 }
 
 // cmdEditSkillTreeUI: reads the board table afresh, then makes and draws the window.
+// After each step the read alone (LocateBoardTable and LoadBoards into new boards, the
+// boards of before freed outside its time, as bench_archive times it), in the same
+// process and under the same load: the counters give its time and the window's over it.
 void BoardWindow(benchmark::State& run, std::int32_t officers)
 {
-    ModalCommand(run, officers, [](OpenedWindow& opened) { opened.selectFirstRow(); }, &frmMain::cmdEditSkillTreeUI);
+    double windowSeconds = 0;
+    double loadSeconds = 0;
+    ModalCommand(
+        run, officers, [](OpenedWindow& opened) { opened.selectFirstRow(); }, &frmMain::cmdEditSkillTreeUI,
+        [&](OpenedWindow& opened, double seconds) {
+            windowSeconds += seconds;
+            const ArchiveState& state = opened.session().state();
+            ArchiveState scratch;
+            scratch.DataPath = state.DataPath;
+            scratch.IndexPath = state.IndexPath;
+            scratch.OfficerCount = state.OfficerCount;
+            const auto start = Clock::now();
+            LocateBoardTable(scratch);
+            LoadBoards(scratch);
+            loadSeconds += secondsBetween(start, Clock::now());
+        });
+    if (run.iterations() > 0 && loadSeconds > 0) {
+        run.counters["LoadBoards_ms"] = loadSeconds / double(run.iterations()) * 1e3;
+        run.counters["x_LoadBoards"] = windowSeconds / loadSeconds;
+    }
 }
 
 // One move applied through the session (a node changes cell), the redraw its notice

@@ -28,11 +28,7 @@ OfficerListModel::OfficerListModel(SessionDocument& document, QObject* parent)
     : OfficerListModel(document.state(), parent)
 {
     connect(&document.notices(), &SessionSignals::slotsChanged, this, &OfficerListModel::slotsChanged);
-    connect(&document.notices(), &SessionSignals::skillsLoaded, this, [this] {
-        clear();
-        BuildColumns();
-        FillOfficerList();
-    });
+    connect(&document.notices(), &SessionSignals::skillsLoaded, this, &OfficerListModel::rebuild);
 }
 
 void OfficerListModel::clear()
@@ -60,6 +56,14 @@ void OfficerListModel::FillOfficerList()
     beginInsertRows(QModelIndex(), 0, count - 1);
     rows_ = count;
     endInsertRows();
+}
+
+void OfficerListModel::rebuild()
+{
+    beginResetModel();
+    columns_ = ListColumnCount;
+    rows_ = std::max(state_.OfficerCount, 0);
+    endResetModel();
 }
 
 int OfficerListModel::columnWidthTwips(int column)

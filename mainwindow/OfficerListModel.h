@@ -23,8 +23,8 @@ public:
     static constexpr int ListColumnCount = 51;
 
     explicit OfficerListModel(const ArchiveState& state, QObject* parent = nullptr);
-    // Follows the document: every open builds the list afresh (clear, BuildColumns,
-    // FillOfficerList) and every slot change redraws its cells.
+    // Follows the document: every open builds the list afresh (rebuild) and every slot
+    // change redraws its cells.
     explicit OfficerListModel(SessionDocument& document, QObject* parent = nullptr);
 
     // Removes all rows, then all columns.
@@ -33,6 +33,10 @@ public:
     void BuildColumns();
     // Adds one row per loaded officer; the list must have no rows.
     void FillOfficerList();
+    // What clear, BuildColumns and FillOfficerList leave, in one reset: a view keeps the
+    // sections of a header whose count the reset leaves as it was, where removing every
+    // row and adding them again makes the view drop and remake one section per row.
+    void rebuild();
 
     // The width a column is built with, in twips.
     static int columnWidthTwips(int column);

@@ -1,5 +1,8 @@
 #include "mainwindow/SkillBoardCommand.h"
 
+#include <memory>
+#include <utility>
+
 #include <QString>
 #include <QTableView>
 
@@ -9,6 +12,7 @@
 #include "mainwindow/ListSelection.h"
 #include "mainwindow/UnsavedEditsActions.h"
 #include "mainwindow/frmMain.h"
+#include "platform/AfterFirstPaint.h"
 #include "platform/ErrorBox.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalShow.h"
@@ -25,8 +29,9 @@ void OpenSkillBoard(frmMain& main)
     SessionDocument& document = main.document();
     EditSession& session = document.session();
 
+    BoardArray replaced;
     try {
-        session.reloadBoards();
+        replaced = session.reloadBoards();
     } catch (...) {
         ShowCurrentError(&main, QStringLiteral("打开错误"));
         return;
@@ -42,6 +47,10 @@ void OpenSkillBoard(frmMain& main)
     // The paste of a copied board goes onto the rows selected now.
     new BoardCopyPaste(board, document, RangesOf(SelectedRows(*main.lstMain->selectionModel())));
     board.setWindowTitle(QStringLiteral("编辑武将技能盘UI - ") + main.selectedOfficerName());
+    // The boards the read replaced are freed once the window is on the screen: at a
+    // million officers that takes about a fifth of the read's own time.
+    if (!replaced.empty())
+        AfterFirstPaint(board, [old = std::make_shared<BoardArray>(std::move(replaced))] { BoardArray().swap(*old); });
     ShowModal(board, &main);
     // The next opening reads the table afresh, which clears the board history: the
     // unsaved node edits are kept now. Like the main window's, this close

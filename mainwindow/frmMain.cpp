@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QUndoStack>
 
@@ -165,9 +166,16 @@ void frmMain::createControls()
             [this] { cmdEditSkillTreeUI_Click(); });
     connect(lstMain, &QTableView::clicked, this, [this] { lstMain_Click(); });
     connect(lstMain, &QTableView::doubleClicked, this, [this] { lstMain_DblClick(); });
-    // Whoever builds the columns, they come with their design widths.
+    // Whoever builds the columns, they come with their design widths. A rebuild keeps
+    // the columns and rows it finds, widened or scrolled: it shows them as new ones,
+    // with their widths and from the first row and column.
     connect(officerList_, &OfficerListModel::columnsInserted, this,
             [this] { applyColumnWidths(); });
+    connect(officerList_, &OfficerListModel::modelReset, this, [this] {
+        applyColumnWidths();
+        lstMain->verticalScrollBar()->setValue(0);
+        lstMain->horizontalScrollBar()->setValue(0);
+    });
 }
 
 namespace {

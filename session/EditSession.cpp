@@ -62,7 +62,7 @@ void EditSession::open(const std::string& dataPath, const std::string& indexPath
     notify(plainChange(SessionChange::Kind::SkillsLoaded));
 }
 
-void EditSession::reloadBoards()
+BoardArray EditSession::reloadBoards()
 {
     // The scratch takes only what the two steps read: copying the officer arrays too
     // would cost more than the read itself.
@@ -74,11 +74,12 @@ void EditSession::reloadBoards()
     LoadBoards(scratch);
     state_.IndexEntries = std::move(scratch.IndexEntries);
     state_.BoardTableStart = scratch.BoardTableStart;
-    state_.BoardRecords = std::move(scratch.BoardRecords);
+    BoardArray replaced = std::exchange(state_.BoardRecords, std::move(scratch.BoardRecords));
     state_.BoardTableOnDisk = std::move(scratch.BoardTableOnDisk);
     ++boardGeneration_;
     boardsModified_ = false;
     notify(plainChange(SessionChange::Kind::BoardsLoaded));
+    return replaced;
 }
 
 void EditSession::saveSkills()

@@ -43,7 +43,10 @@ public:
     // LocateBoardTable and LoadBoards for the open archive, into a scratch that replaces
     // the index, BoardTableStart and BoardRecords only when both succeeded (ArchiveError
     // otherwise). Earlier board commands no longer apply; no board edit is unsaved.
-    void reloadBoards();
+    // Returns the boards it replaced, for the caller to drop when it suits: freeing a
+    // large table takes about a fifth of the time its read does, which a window can
+    // spend after it has been drawn. Dropped at once when the result is ignored.
+    BoardArray reloadBoards();
     // SaveOfficerSkills / SaveFile_UI. ArchiveError on failure, with the edits kept and
     // still unsaved.
     void saveSkills();

@@ -1,6 +1,8 @@
 // The open command: the edition choice, the missing-file messages, a malformed archive
 // refused with nothing changed, and opening again.
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 #include <QtTest>
 
 #include "archive/ArchiveState.h"
@@ -47,6 +49,8 @@ private slots:
     void missingFilesAreNamedIndexFirst();
     void opensTheChosenEdition();
     void openingAgainRebuildsAndDropsUnsavedEdits();
+    void openingAgainShowsTheListAsAFirstOpenDoes_data();
+    void openingAgainShowsTheListAsAFirstOpenDoes();
     void offsetCaptionIsUpperCaseHex_data();
     void offsetCaptionIsUpperCaseHex();
     void malformedArchiveIsRefusedWithNothingChanged_data();
@@ -157,6 +161,102 @@ void OpenCommandTest::openingAgainRebuildsAndDropsUnsavedEdits()
     QCOMPARE(state.SkillRecords[5].Slots[7], stored);
     QVERIFY(!window.selectedOfficer().has_value());
     QVERIFY(!window.lstMain->selectionModel()->hasSelection());
+    QVERIFY(messages.messages().empty());
+}
+
+// What a user sees of the list and can act on: its shape, the column widths, where it is
+// scrolled, the current row and the selection.
+struct ListLook {
+    int rows = 0;
+    QList<int> columnWidths;
+    int rowHeight = 0;
+    int rowsLength = 0;
+    int vertical = 0;
+    int verticalMax = 0;
+    int horizontal = 0;
+    int horizontalMax = 0;
+    QModelIndex topLeft;
+    QModelIndex current;
+    bool selected = false;
+
+    explicit ListLook(const frmMain& window)
+    {
+        const QTableView& list = *window.lstMain;
+        rows = list.verticalHeader()->count();
+        for (int column = 0; column < list.horizontalHeader()->count(); ++column)
+            columnWidths.push_back(list.horizontalHeader()->sectionSize(column));
+        rowHeight = list.verticalHeader()->sectionSize(rows - 1);
+        rowsLength = list.verticalHeader()->length();
+        vertical = list.verticalScrollBar()->value();
+        verticalMax = list.verticalScrollBar()->maximum();
+        horizontal = list.horizontalScrollBar()->value();
+        horizontalMax = list.horizontalScrollBar()->maximum();
+        topLeft = list.indexAt(QPoint(1, 1));
+        current = list.currentIndex();
+        selected = list.selectionModel()->hasSelection();
+    }
+};
+
+void OpenCommandTest::openingAgainShowsTheListAsAFirstOpenDoes_data()
+{
+    QTest::addColumn<int>("before");  // officers of the archive open before
+    QTest::addColumn<int>("after");
+    QTest::newRow("as many officers") << 300 << 300;
+    QTest::newRow("fewer") << 300 << 120;
+    QTest::newRow("more") << 120 << 300;
+}
+
+void OpenCommandTest::openingAgainShowsTheListAsAFirstOpenDoes()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    SampleFolder folder;
+    folder.write(Edition::TraditionalChinese, before, 5);
+    folder.write(Edition::Japanese, after, 6);
+    MessageRecorder messages;
+
+    // The list as the first open of the archive leaves it.
+    EditSession freshSession;
+    SessionDocument freshDocument(freshSession);
+    frmMain fresh(freshDocument);
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    chooseEditionAndOpen(fresh, 0);
+    QCoreApplication::processEvents();
+    const ListLook expected(fresh);
+
+    // The same archive opened over another one scrolled, widened and selected in.
+    EditSession session;
+    SessionDocument document(session);
+    frmMain window(document);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    chooseEditionAndOpen(window, 1);
+    QCoreApplication::processEvents();
+    QTableView& list = *window.lstMain;
+    list.horizontalHeader()->resizeSection(3, 300);
+    list.selectRow(before - 2);
+    list.scrollTo(window.officerList()->index(before - 2, 40));
+    QCoreApplication::processEvents();
+    QVERIFY(list.verticalScrollBar()->value() > 0 && list.horizontalScrollBar()->value() > 0);
+    chooseEditionAndOpen(window, 0);
+    QCoreApplication::processEvents();
+    const ListLook reopened(window);
+
+    QCOMPARE(reopened.rows, after);
+    QCOMPARE(reopened.columnWidths, expected.columnWidths);
+    QCOMPARE(reopened.rowHeight, expected.rowHeight);
+    QCOMPARE(reopened.rowsLength, expected.rowsLength);
+    QCOMPARE(reopened.vertical, expected.vertical);
+    QCOMPARE(reopened.verticalMax, expected.verticalMax);
+    QCOMPARE(reopened.horizontal, expected.horizontal);
+    QCOMPARE(reopened.horizontalMax, expected.horizontalMax);
+    QCOMPARE(reopened.topLeft.row(), expected.topLeft.row());
+    QCOMPARE(reopened.topLeft.column(), expected.topLeft.column());
+    QCOMPARE(reopened.current.isValid(), expected.current.isValid());
+    QCOMPARE(reopened.selected, expected.selected);
+    QVERIFY(!reopened.selected);
+    QCOMPARE(window.officerList()->index(after - 1, 0).data().toString(), QString::number(after - 1));
     QVERIFY(messages.messages().empty());
 }
 

@@ -149,6 +149,24 @@ TEST(SessionFiles, AFailedSaveKeepsTheEditsUnsaved)
     EXPECT_FALSE(session.skillsModified());
 }
 
+// The read hands back the boards it replaced, edits and all, for the caller to drop
+// when it suits; the session holds the table as the file has it.
+TEST(SessionFiles, AReadOfTheBoardsHandsBackTheBoardsItReplaced)
+{
+    OpenedSession opened;
+    EditSession& session = opened.session;
+    EXPECT_TRUE(session.reloadBoards().empty());
+    const BoardArray read = session.state().BoardRecords;
+    session.moveNode(3, 4, 1, 1)->redo();
+    const BoardArray edited = session.state().BoardRecords;
+    ASSERT_NE(edited, read);
+
+    const BoardArray replaced = session.reloadBoards();
+    EXPECT_EQ(replaced, edited);
+    EXPECT_EQ(session.state().BoardRecords, read);
+    EXPECT_FALSE(session.boardsModified());
+}
+
 // An open leaves nothing unsaved: a board edit made before it is gone with the boards
 // it was made on, which could otherwise be saved into the archive opened since.
 TEST(SessionFiles, AnOpenDropsTheBoardsAndTheirEdits)
