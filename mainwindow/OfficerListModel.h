@@ -1,12 +1,20 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
 #include <QAbstractTableModel>
+#include <QColor>
+#include <QString>
 
 #include "archive/ArchiveState.h"
 #include "session/SessionTypes.h"
 
 namespace quorlane {
 
+class SavedSlots;
 class SessionDocument;
 
 // The officer list (lstMain) as a view of the loaded tables: row r is officer r, column 0
@@ -14,6 +22,12 @@ class SessionDocument;
 // made when the view asks for them, so a hundred thousand officers cost nothing until
 // they scroll into sight. The columns and the rows appear only once an archive is open,
 // as the report list's own columns and items would.
+//
+// The find bar may show some officers only (showOnly): the others' rows are hidden, the
+// shown ones stay in officer order, and row r is then the r-th shown officer; officerAt
+// and rowOf translate. Followed by a document, a cell whose slot holds another id than
+// when the archive was last opened or saved is tinted (ChangedCellColour) and its tool
+// tip says what it was ("原为 12-耐炎").
 class OfficerListModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -26,6 +40,7 @@ public:
     // Follows the document: every open builds the list afresh (clear, BuildColumns,
     // FillOfficerList) and every slot change redraws its cells.
     explicit OfficerListModel(SessionDocument& document, QObject* parent = nullptr);
+    ~OfficerListModel() override;
 
     // Removes all rows, then all columns.
     void clear();
@@ -43,6 +58,23 @@ public:
     // `officers` must be read again: one notice per range and run of adjacent slots.
     void slotsChanged(const quorlane::OfficerRanges& officers, quint64 slotMask);
 
+    // Shows the officers of `shown` alone (sorted, inside the table), or every officer for
+    // nullopt; the view's rows are made afresh (its selection is the caller's to keep).
+    void showOnly(std::optional<std::vector<std::int32_t>> shown);
+    bool isFiltered() const { return filtered_; }
+    // How many officers the table has, shown or not.
+    int officerCount() const { return rows_; }
+    // The officer of row `row` (row r is officer r unless some are hidden).
+    std::int32_t officerAt(int row) const;
+    // The row of `officer`, -1 when it is hidden or outside the table.
+    int rowOf(std::int32_t officer) const;
+    // The first row showing an officer of `first` or after.
+    int firstRowFrom(std::int64_t first) const;
+
+    // The tint of a changed cell and its tool tip's text; nullopt when the cell's slot is
+    // as last opened or saved.
+    std::optional<QString> changedCellTip(int row, int column) const;
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -52,10 +84,18 @@ public:
 
 private:
     QString cellText(int row, int column) const;
+    void marksCleared();
 
     const ArchiveState& state_;
     int columns_ = 0;
     int rows_ = 0;
+    bool filtered_ = false;
+    std::vector<std::int32_t> shown_;  // while filtered: the shown officers, sorted
+    std::unique_ptr<SavedSlots> saved_;
 };
+
+// The background of a list cell whose slot changed since the last open or save: a light
+// blue, unlike the slot editor's yellow.
+QColor ChangedCellColour();
 
 } // namespace quorlane

@@ -25,6 +25,8 @@
 #include "mainwindow/SlotEditorCommands.h"
 #include "mainwindow/ChangeSetActions.h"
 #include "mainwindow/MainWindowDesign.h"
+#include "mainwindow/MainWindowKeys.h"
+#include "mainwindow/OfficerFindBar.h"
 #include "mainwindow/OfficerListModel.h"
 #include "mainwindow/SaveHistoryActions.h"
 #include "mainwindow/SaveJournalPrompts.h"
@@ -82,6 +84,9 @@ frmMain::frmMain(SessionDocument& document, QWidget* parent)
     listMenu_->addPart([this](QMenu& menu) { AddSaveHistoryActions(menu, document_, unsavedEdits(), *this); });
     listMenu_->addPart([this](QMenu& menu) { AddUnsavedEditsActions(menu, document_, *this); });
     AddUndoKeys(*this, skillHistory());
+    findBar_ = new OfficerFindBar(*this);
+    listMenu_->addPart([this](QMenu& menu) { AddFindActions(menu, *findBar_); });
+    AddMainWindowKeys(*this);
 
     // Restored, it lies in the middle of the screen.
     CentreOnScreen(*this);
@@ -179,7 +184,7 @@ std::optional<std::int32_t> frmMain::selectedOfficer() const
     const std::optional<int> row = currentSelectedRow(*lstMain);
     if (!row)
         return std::nullopt;
-    return static_cast<std::int32_t>(*row);
+    return officerList_->officerAt(*row);
 }
 
 QString frmMain::selectedOfficerName() const
@@ -323,13 +328,12 @@ void frmMain::ApplySlotEdits(const SlotEdits& edits)
 {
     if (edits.empty())
         return;
-    // Rows are taken by position: the row at position r shows officer r. The rows were
-    // built from the table loaded then, so none lies past it; the trim only makes sure.
-    std::vector<bool> rows = SelectedRows(*lstMain->selectionModel());
-    if (rows.size() > state().SkillRecords.size())
-        rows.resize(state().SkillRecords.size());
+    // The selected rows' officers: the row at position r shows officer r, unless the find
+    // bar hides some, whose rows are then no rows to act on. The rows were built from the
+    // table loaded then, so none lies past it.
+    OfficerSet officers = SelectedOfficers(*lstMain->selectionModel(), *officerList_);
     try {
-        PushEdit(skillHistory(), session().setSlots(RangesOf(rows), edits));
+        PushEdit(skillHistory(), session().setSlotsOf(std::move(officers), edits));
     } catch (...) {
         ShowCurrentError(this, QStringLiteral("编辑错误"));
     }
@@ -352,6 +356,7 @@ void frmMain::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     Form_Resize();
+    findBar_->fitToList();
 }
 
 bool frmMain::event(QEvent* event)

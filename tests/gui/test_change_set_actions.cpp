@@ -119,7 +119,7 @@ void ChangeSetActionsTest::theMenuHasTheThreeCommandsOnceAnArchiveIsOpen()
     window.cmdOpen_Click();
     window.show();
     // One menu on the list: undo and redo of the skill edits, then the three commands, the
-    // save history's and the kept unsaved edits'.
+    // save history's and the kept unsaved edits', then the find bar's.
     const QList<MenuEntry> entries = test::RightClickMenu(window.lstMain->viewport(), QPoint(20, 20));
     QCOMPARE(entries, QList<MenuEntry>({{QStringLiteral("撤销"), false},
                                         {QStringLiteral("重做"), false},
@@ -127,7 +127,8 @@ void ChangeSetActionsTest::theMenuHasTheThreeCommandsOnceAnArchiveIsOpen()
                                         {QStringLiteral("应用更改集…"), true},
                                         {QStringLiteral("导出 CSV…"), true},
                                         {QStringLiteral("撤销上次保存…"), true},
-                                        {QStringLiteral("恢复未保存的修改…"), true}}));
+                                        {QStringLiteral("恢复未保存的修改…"), true},
+                                        {QStringLiteral("查找…"), true}}));
 }
 
 void ChangeSetActionsTest::exportCsvWritesTheListWithTheEditsInMemory()

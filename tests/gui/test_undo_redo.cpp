@@ -127,7 +127,8 @@ struct OpenedArchive {
 QList<MenuEntry> listEntries(const QList<MenuEntry>& undoRedo, const QList<MenuEntry>& more = {})
 {
     return undoRedo
-         + QList<MenuEntry>{{"导出更改…", true}, {"应用更改集…", true}, {"导出 CSV…", true}, {"撤销上次保存…", true}, {"恢复未保存的修改…", true}}
+         + QList<MenuEntry>{{"导出更改…", true}, {"应用更改集…", true}, {"导出 CSV…", true}, {"撤销上次保存…", true}, {"恢复未保存的修改…", true},
+                            {"查找…", true}}
          + more;
 }
 

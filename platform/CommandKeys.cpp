@@ -1,0 +1,29 @@
+#include "platform/CommandKeys.h"
+
+#include <utility>
+
+#include <QAction>
+#include <QWidget>
+
+namespace quorlane {
+
+QAction* BindKey(QWidget& window, const QKeySequence& key, const QString& name, std::function<void()> act,
+                 Qt::ShortcutContext context)
+{
+    auto* action = new QAction(&window);
+    action->setObjectName(name);
+    action->setShortcut(key);
+    action->setShortcutContext(context);
+    QObject::connect(action, &QAction::triggered, &window, [act = std::move(act)] { act(); });
+    window.addAction(action);
+    return action;
+}
+
+void ShowKey(QAction& entry, const QKeySequence& key)
+{
+    entry.setShortcut(key);
+    entry.setShortcutContext(Qt::WidgetShortcut);
+    entry.setShortcutVisibleInContextMenu(true);
+}
+
+} // namespace quorlane
