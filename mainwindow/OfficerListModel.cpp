@@ -140,12 +140,26 @@ void OfficerListModel::slotsChanged(const OfficerRanges& officers, quint64 slotM
 {
     if (columns_ == 0 || officers.empty())
         return;
-    OfficerRanges spans;
-    if (officers.size() > SeparateRanges)
-        spans.push_back({officers.front().first,
-                         static_cast<std::int32_t>(std::min<std::int64_t>(
-                             std::int64_t{officers.back().first} + officers.back().count - officers.front().first, INT32_MAX))});
-    const OfficerRanges& told = spans.empty() ? officers : spans;
+    // A notice over many rows makes the view draw all it shows, and every cell it draws
+    // asks the selection whether it is selected, which takes as long as the selection has
+    // ranges: half a million of them would cost more than the edit itself.
+    OfficerRanges told;
+    if (officers.size() <= SeparateRanges) {
+        told = officers;
+    } else if (sight_) {
+        const auto [top, bottom] = sight_();
+        const std::int32_t first = officerAt(std::max(top, 0));
+        const std::int32_t last = officerAt(std::min(bottom, rowCount() - 1));
+        auto from = std::lower_bound(officers.begin(), officers.end(), first, [](const OfficerRange& range, std::int32_t at) {
+            return std::int64_t{range.first} + range.count <= at;
+        });
+        for (; from != officers.end() && from->first <= last && first >= 0; ++from)
+            told.push_back(*from);
+    } else {
+        told.push_back({officers.front().first,
+                        static_cast<std::int32_t>(std::min<std::int64_t>(
+                            std::int64_t{officers.back().first} + officers.back().count - officers.front().first, INT32_MAX))});
+    }
     for (const OfficerRange& range : told) {
         const int top = firstRowFrom(std::max(range.first, 0));
         const int bottom = firstRowFrom(std::int64_t{range.first} + range.count) - 1;

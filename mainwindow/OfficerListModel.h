@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -55,8 +57,13 @@ public:
     static int slotColumn(int slot) { return slot + 2; }
 
     // Tells the view that the cells of `slotMask` (bit s for slot s) in the rows of
-    // `officers` must be read again: one notice per range and run of adjacent slots.
+    // `officers` must be read again: one notice per range and run of adjacent slots. Of
+    // more than a few ranges, only those in the rows the view shows (setRowsInSight) are
+    // told one by one, as a view reads the others' texts anew when it shows them; without
+    // a view's rows, they are told as one span.
     void slotsChanged(const quorlane::OfficerRanges& officers, quint64 slotMask);
+    // The first and last row the view shows now, for slotsChanged.
+    void setRowsInSight(std::function<std::pair<int, int>()> sight) { sight_ = std::move(sight); }
 
     // Shows the officers of `shown` alone (sorted, inside the table), or every officer for
     // nullopt; the view's rows are made afresh (its selection is the caller's to keep).
@@ -92,6 +99,7 @@ private:
     bool filtered_ = false;
     std::vector<std::int32_t> shown_;  // while filtered: the shown officers, sorted
     std::unique_ptr<SavedSlots> saved_;
+    std::function<std::pair<int, int>()> sight_;
 };
 
 // The background of a list cell whose slot changed since the last open or save: a light

@@ -1,6 +1,8 @@
 #include "mainwindow/frmMain.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -162,6 +164,12 @@ void frmMain::createControls()
             [this] { cmdEditSkillTreeUI_Click(); });
     connect(lstMain, &QTableView::clicked, this, [this] { lstMain_Click(); });
     connect(lstMain, &QTableView::doubleClicked, this, [this] { lstMain_DblClick(); });
+    // A change of many scattered officers is told for the rows in sight.
+    officerList_->setRowsInSight([this] {
+        const int top = lstMain->rowAt(0);
+        const int bottom = lstMain->rowAt(lstMain->viewport()->height() - 1);
+        return std::pair{std::max(top, 0), bottom < 0 ? officerList_->rowCount() - 1 : bottom};
+    });
     // Whoever builds the columns, they come with their design widths.
     connect(officerList_, &OfficerListModel::columnsInserted, this,
             [this] { applyColumnWidths(); });
