@@ -4,11 +4,13 @@
 #include <bit>
 
 #include <cstdint>
+#include <optional>
 
 #include <QAbstractItemModel>
 #include <QItemSelectionModel>
 
 #include "mainwindow/OfficerListModel.h"
+#include "mainwindow/RowSelectionModel.h"
 
 namespace quorlane {
 
@@ -34,18 +36,16 @@ struct RowSpan {
     bool wholeRows = false;
 };
 
-} // namespace
-
-OfficerSet SelectedOfficers(const QItemSelectionModel& selection, const OfficerListModel& list)
+// The selected rows read from the selection's ranges: bit i for row top + i; empty when
+// no row is selected.
+std::vector<std::uint64_t> readRows(const QItemSelectionModel& selection, const OfficerListModel& list, int& top)
 {
     const int rows = list.rowCount();
     const int columns = list.columnCount();
-    if (rows == 0 || columns == 0 || selection.model() != &list)
-        return {};
     // The ranges read once: each of their ends is a persistent index, dear to ask twice.
     // The list's model has no children, so no range needs its parent checked.
     std::vector<RowSpan> spans;
-    int top = rows;
+    top = rows;
     int bottom = -1;
     {
         const QItemSelection ranges = selection.selection();
@@ -73,14 +73,29 @@ OfficerSet SelectedOfficers(const QItemSelectionModel& selection, const OfficerL
             if (selection.isRowSelected(row, QModelIndex()))
                 setBits(bits, row - top, row - top);
     }
+    return bits;
+}
+
+// The officers of the rows top + i for every bit i of `bits`.
+OfficerSet officersOf(const OfficerListModel& list, int top, std::vector<std::uint64_t> bits)
+{
+    while (!bits.empty() && bits.back() == 0)
+        bits.pop_back();
+    if (bits.empty())
+        return {};
     if (!list.isFiltered())
         return OfficerSet::FromBits(top, std::move(bits));
 
     // Rows shown by the find bar: row r is the r-th shown officer, in officer order.
-    const std::int32_t first = list.officerAt(top);
-    const std::int32_t last = list.officerAt(bottom);
+    std::size_t lead = 0;
+    while (bits[lead] == 0)
+        ++lead;
+    const int firstRow = top + static_cast<int>(lead) * WordBits + std::countr_zero(bits[lead]);
+    const int lastRow = top + static_cast<int>(bits.size() - 1) * WordBits + (WordBits - 1 - std::countl_zero(bits.back()));
+    const std::int32_t first = list.officerAt(firstRow);
+    const std::int32_t last = list.officerAt(lastRow);
     std::vector<std::uint64_t> officers(static_cast<std::size_t>((last - first) / WordBits + 1), 0);
-    for (std::size_t word = 0; word < bits.size(); ++word) {
+    for (std::size_t word = lead; word < bits.size(); ++word) {
         for (std::uint64_t left = bits[word]; left != 0; left &= left - 1) {
             const int row = top + static_cast<int>(word) * WordBits + std::countr_zero(left);
             const std::int32_t at = list.officerAt(row) - first;
@@ -89,6 +104,8 @@ OfficerSet SelectedOfficers(const QItemSelectionModel& selection, const OfficerL
     }
     return OfficerSet::FromBits(first, std::move(officers));
 }
+
+} // namespace
 
 std::vector<bool> SelectedRows(const QItemSelectionModel& selection)
 {
@@ -112,6 +129,20 @@ std::vector<bool> SelectedRows(const QItemSelectionModel& selection)
         }
     }
     return selected;
+}
+
+OfficerSet SelectedOfficers(const QItemSelectionModel& selection, const OfficerListModel& list)
+{
+    if (list.rowCount() == 0 || list.columnCount() == 0 || selection.model() != &list)
+        return {};
+    // The list's own selection model keeps the rows as bits; any other is read.
+    if (const auto* rows = qobject_cast<const RowSelectionModel*>(&selection)) {
+        if (std::optional<std::vector<std::uint64_t>> bits = rows->selectedRowBits())
+            return officersOf(list, 0, std::move(*bits));
+    }
+    int top = 0;
+    std::vector<std::uint64_t> bits = readRows(selection, list, top);
+    return officersOf(list, top, std::move(bits));
 }
 
 } // namespace quorlane

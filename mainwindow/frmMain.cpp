@@ -30,6 +30,7 @@
 #include "mainwindow/MainWindowKeys.h"
 #include "mainwindow/OfficerFindBar.h"
 #include "mainwindow/OfficerListModel.h"
+#include "mainwindow/RowSelectionModel.h"
 #include "mainwindow/SaveHistoryActions.h"
 #include "mainwindow/SaveJournalPrompts.h"
 #include "mainwindow/UnsavedEdits.h"
@@ -126,6 +127,10 @@ void frmMain::createControls()
 
     lstMain->setAccessibleName(QStringLiteral("武将列表"));
     lstMain->setModel(officerList_);
+    // A selection model that also keeps the selected rows as bits, for the batch.
+    QItemSelectionModel* madeByView = lstMain->selectionModel();
+    lstMain->setSelectionModel(new RowSelectionModel(officerList_, lstMain));
+    delete madeByView;
     lstMain->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstMain->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lstMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
