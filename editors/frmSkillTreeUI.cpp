@@ -71,6 +71,7 @@ frmSkillTreeUI::frmSkillTreeUI(SessionDocument& document, std::int32_t officer, 
     AddUndoKeys(*this, *history_);
     // Ctrl+S saves as the button does; the node editor over the board keeps its own keys.
     BindKey(*this, QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("saveKey"), [this] { cmdSave->click(); });
+    ShowKey(*cmdSave, QKeySequence(Qt::CTRL | Qt::Key_S));
     createLinksSwitch();
     export_ = new BoardImageExport(*this, *menu_, [this] { return view_->renderImage(2.0 * devicePixelRatioF()); },
                                    session_.state());

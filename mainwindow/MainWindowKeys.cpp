@@ -14,6 +14,7 @@ void bindButton(frmMain& main, QKeyCombination key, const char* name, QPushButto
 {
     // click() does nothing on a disabled button, as the button itself would.
     BindKey(main, QKeySequence(key), QString::fromLatin1(name), [&main, button] { (main.*button)->click(); });
+    ShowKey(*(main.*button), QKeySequence(key));
 }
 } // namespace
 

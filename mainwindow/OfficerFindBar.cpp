@@ -23,6 +23,8 @@
 #include "platform/CommandKeys.h"
 #include "platform/ErrorBox.h"
 #include "session/OfficerFilter.h"
+#include "session/qt/SessionDocument.h"
+#include "session/qt/SessionSignals.h"
 
 namespace quorlane {
 
@@ -106,6 +108,9 @@ OfficerFindBar::OfficerFindBar(frmMain& main) : QWidget(&main), main_(main)
     // Esc is the bar's only while it is shown.
     escape->setEnabled(false);
     escapeKey_ = escape;
+    // An open shows the new table's every officer: the words still in the bar are read
+    // against it.
+    connect(&main.document().notices(), &SessionSignals::skillsLoaded, this, [this] { apply(); });
 }
 
 void OfficerFindBar::open()

@@ -19,6 +19,11 @@ QAction* BindKey(QWidget& window, const QKeySequence& key, const QString& name, 
     return action;
 }
 
+void ShowKey(QWidget& button, const QKeySequence& key)
+{
+    button.setToolTip(key.toString(QKeySequence::NativeText));
+}
+
 void ShowKey(QAction& entry, const QKeySequence& key)
 {
     entry.setShortcut(key);

@@ -22,5 +22,8 @@ QAction* BindKey(QWidget& window, const QKeySequence& key, const QString& name, 
 // (BindKey, or the undo keys). The entry itself takes the key only while its menu is
 // open, so it never competes with the window's.
 void ShowKey(QAction& entry, const QKeySequence& key);
+// Shows `key` in the tool tip of the button whose command it is, the button's text
+// staying as designed.
+void ShowKey(QWidget& button, const QKeySequence& key);
 
 } // namespace quorlane

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 
 #include "session/EditSession.h"
 #include "session/OfficerSet.h"
@@ -30,6 +31,22 @@ void SavedSlots::keep(const OfficerSet& officers, SlotMask slots)
     for (int slot = 0; slot < SlotCount; ++slot)
         if ((slots & SlotBit(slot)) != 0 && columnOf_[static_cast<std::size_t>(slot)].size() < blocks)
             columnOf_[static_cast<std::size_t>(slot)].resize(blocks, 0);
+
+    // The columns this write adds, counted first: kept as long as the marks, they are
+    // made without a vector's slack.
+    std::size_t fresh = 0;
+    std::size_t lastBlock = SIZE_MAX;
+    officers.forEachRun([&](std::int32_t first, std::int32_t count) {
+        const auto end = std::min(static_cast<std::size_t>(first) + static_cast<std::size_t>(count), records.size());
+        for (std::size_t block = static_cast<std::size_t>(first) / BlockOfficers; block * BlockOfficers < end; ++block) {
+            if (block == lastBlock)
+                continue;
+            lastBlock = block;
+            for (SlotMask left = slots; left != 0; left &= left - 1)
+                fresh += columnOf_[static_cast<std::size_t>(std::countr_zero(left))][block] == 0 ? 1 : 0;
+        }
+    });
+    columns_.reserve(columns_.size() + fresh);
 
     officers.forEachRun([&](std::int32_t first, std::int32_t count) {
         const auto end = std::min(static_cast<std::size_t>(first) + static_cast<std::size_t>(count), records.size());

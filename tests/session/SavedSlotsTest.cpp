@@ -131,5 +131,21 @@ TEST(SavedSlots, EveryKindOfSlotCommandIsKept)
     EXPECT_TRUE(opened.changed().empty());
 }
 
+TEST(SavedSlots, KeepsAboutAByteAnOfficerForASlotOfEveryOfficerAndNoCopyOfTheTable)
+{
+    constexpr std::int32_t Officers = 100'000;
+    ArchiveState table;
+    table.OfficerCount = Officers;
+    table.SkillRecords.resize(std::size_t(Officers));
+    EditSession session(std::move(table));
+    SavedSlots saved(session);
+    session.setSlots({{0, Officers}}, {{5, 9}})->redo();
+    EXPECT_TRUE(saved.isChanged(Officers - 1, 5));
+    // A bit and a byte per officer, in blocks of 64, and a block's index per slot written.
+    const std::size_t blocks = (Officers + 63) / 64;
+    EXPECT_LE(saved.heldBytes(), blocks * (8 + 64 + 4) + 64 * 76);
+    EXPECT_LT(saved.heldBytes(), std::size_t(Officers) * OfficerSkillsSize / 40);
+}
+
 } // namespace
 } // namespace quorlane
