@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <QAction>
+#include <QApplication>
 #include <QWidget>
 
 namespace quorlane {
@@ -14,7 +15,14 @@ QAction* BindKey(QWidget& window, const QKeySequence& key, const QString& name, 
     action->setObjectName(name);
     action->setShortcut(key);
     action->setShortcutContext(context);
-    QObject::connect(action, &QAction::triggered, &window, [act = std::move(act)] { act(); });
+    QObject::connect(action, &QAction::triggered, &window, [&window, act = std::move(act)] {
+        // While a modal window over this one is open (an editor it opened), the keys are
+        // that window's, wherever the focus was left behind.
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (modal != nullptr && modal != window.window())
+            return;
+        act();
+    });
     window.addAction(action);
     return action;
 }

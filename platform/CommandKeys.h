@@ -13,7 +13,7 @@ namespace quorlane {
 
 // A command's key on `window`: `act` runs when the key is pressed while the focus is in
 // the window or one of its controls, never in a window it opens (the slot editor and the
-// node editor keep their own keys). The action is `window`'s, named `name`. A narrower
+// node editor keep their own keys), nor while a modal window is open over it. The action is `window`'s, named `name`. A narrower
 // `context` (Qt::WidgetShortcut) binds it on `window` alone, such as the officer list.
 QAction* BindKey(QWidget& window, const QKeySequence& key, const QString& name, std::function<void()> act,
                  Qt::ShortcutContext context = Qt::WidgetWithChildrenShortcut);

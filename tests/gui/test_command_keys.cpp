@@ -173,7 +173,7 @@ void CommandKeysTest::theBoardWindowSavesByCtrlSAndTheNodeEditorDoesNot()
         QVERIFY(editor.isVisible());
     });
     QVERIFY(seen);
-    QCOMPARE(messages.texts().size(), 1);
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("保存技能盘界面完毕！")});
 }
 
 void CommandKeysTest::theMenusShowTheirKeys()
