@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include "archive/ArchiveState.h"
@@ -40,6 +41,7 @@
 #include "mainwindow/SlotEditorCommands.h"
 #include "editors/frmEdit.h"
 #include "editors/frmSkillTreeUI.h"
+#include "mainwindow/OfficerFindBar.h"
 #include "mainwindow/OfficerListModel.h"
 #include "mainwindow/RecentFolders.h"
 #include "mainwindow/UnsavedEdits.h"
@@ -308,6 +310,70 @@ void BatchUndo(benchmark::State& run, std::int32_t officers)
     });
 }
 
+// The find bar's words typed in one go (the bar open, every row shown and the first one
+// selected, outside the time): from the text set to the list drawn with the rows that
+// match. The bar's text is emptied again after each step, outside the time.
+void findRows(benchmark::State& run, std::int32_t officers, const QString& words)
+{
+    OpenedWindow& opened = openedWindow(officers);
+    opened.selectFirstRow();
+    OfficerFindBar& bar = opened.window().findBar();
+    bar.open();
+    QApplication::processEvents();
+    const PaintCounter painted(*opened.list().viewport());
+    int shown = 0;
+    runSteps(run, [&] {
+        const int before = painted.count();
+        const auto start = Clock::now();
+        bar.findText->setText(words);
+        const bool drawn = WaitForPaint(painted, before);
+        const double seconds = secondsBetween(start, Clock::now());
+        shown = opened.window().officerList()->rowCount();
+        bar.findText->clear();
+        QApplication::processEvents();
+        return drawn ? seconds : -1;
+    });
+    run.counters["shown"] = shown;
+    bar.close();
+    QApplication::processEvents();
+}
+
+// Part of a name: the named officers read their names, the others share one answer.
+void FindByName(benchmark::State& run, std::int32_t officers)
+{
+    findRows(run, officers, QStringLiteral("曹"));
+}
+
+// One slot of every officer read.
+void FindBySlotSkill(benchmark::State& run, std::int32_t officers)
+{
+    findRows(run, officers, QStringLiteral("s5=耐炎"));
+}
+
+// Every slot of every officer read: the most a filter reads.
+void FindBySkill(benchmark::State& run, std::int32_t officers)
+{
+    findRows(run, officers, QStringLiteral("耐炎"));
+}
+
+// The rows hidden by a skill all shown again by Esc: from the key to the list drawn.
+void FindClose(benchmark::State& run, std::int32_t officers)
+{
+    OpenedWindow& opened = openedWindow(officers);
+    opened.selectFirstRow();
+    OfficerFindBar& bar = opened.window().findBar();
+    const PaintCounter painted(*opened.list().viewport());
+    runSteps(run, [&] {
+        bar.open();
+        bar.findText->setText(QStringLiteral("耐炎"));
+        QApplication::processEvents();
+        const int before = painted.count();
+        const auto start = Clock::now();
+        bar.close();
+        return WaitForPaint(painted, before) ? secondsBetween(start, Clock::now()) : -1;
+    });
+}
+
 // From the click on a command to its modal window drawn (the probe then closes it);
 // `after` is given the step's seconds and runs after it, outside the time.
 template <typename Prepare, typename After = void (*)(OpenedWindow&, double)>
@@ -513,6 +579,8 @@ int main(int argc, char** argv)
             {"BoardRedraw", BoardRedraw}, {"BoardWindowNoLines", BoardWindowNoLines},
             {"BoardPaint", BoardPaint},   {"BoardPaintNoLines", BoardPaintNoLines},
             {"BoardHover", BoardHover},   {"BoardDragUndo", BoardDragUndo},
+            {"FindByName", FindByName},   {"FindBySlotSkill", FindBySlotSkill},
+            {"FindBySkill", FindBySkill}, {"FindClose", FindClose},
         };
         for (const auto& [name, function] : benchmarks) {
             for (const std::int32_t officers : counts) {

@@ -20,6 +20,7 @@
 #include "archive/ArchiveError.h"
 #include "editors/BoardCellFrame.h"
 #include "editors/BoardMenu.h"
+#include "platform/CommandKeys.h"
 #include "editors/BoardWindowDesign.h"
 #include "editors/BoardImageExport.h"
 #include "editors/BoardSettings.h"
@@ -69,6 +70,9 @@ frmSkillTreeUI::frmSkillTreeUI(SessionDocument& document, std::int32_t officer, 
     connect(sessionSignals_, &SessionSignals::boardsLoaded, this, [this] { ShowSkill(); });
     menu_ = new BoardMenu(*this, *history_);
     AddUndoKeys(*this, *history_);
+    // Ctrl+S saves as the button does; the node editor over the board keeps its own keys.
+    BindKey(*this, QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("saveKey"), [this] { cmdSave->click(); });
+    ShowKey(*cmdSave, QKeySequence(Qt::CTRL | Qt::Key_S));
     createLinksSwitch();
     export_ = new BoardImageExport(*this, *menu_, [this] { return view_->renderImage(2.0 * devicePixelRatioF()); },
                                    session_.state());

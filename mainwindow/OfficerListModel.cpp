@@ -1,12 +1,18 @@
 #include "mainwindow/OfficerListModel.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 
+#include <QBrush>
+#include <QColor>
+
 #include "archive/SkillRecords.h"
+#include "names/EntryTexts.h"
 #include "names/OfficerNames.h"
 #include "names/SkillNames.h"
 #include "platform/ErrorBox.h"
+#include "session/SavedSlots.h"
 #include "session/qt/SessionDocument.h"
 #include "session/qt/SessionSignals.h"
 
@@ -17,7 +23,16 @@ constexpr int IndexColumnTwips = 550;
 constexpr int NameColumnTwips = 950;
 constexpr int SlotColumnTwips = 1200;
 
+// Many ranges are told as one span of rows: the view redraws what it shows either way,
+// and half a million notices would cost more than the edit.
+constexpr std::size_t SeparateRanges = 16;
+
 } // namespace
+
+QColor ChangedCellColour()
+{
+    return QColor(198, 224, 255);
+}
 
 OfficerListModel::OfficerListModel(const ArchiveState& state, QObject* parent)
     : QAbstractTableModel(parent), state_(state)
@@ -27,8 +42,54 @@ OfficerListModel::OfficerListModel(const ArchiveState& state, QObject* parent)
 OfficerListModel::OfficerListModel(SessionDocument& document, QObject* parent)
     : OfficerListModel(document.state(), parent)
 {
+    saved_ = std::make_unique<SavedSlots>(document.session());
     connect(&document.notices(), &SessionSignals::slotsChanged, this, &OfficerListModel::slotsChanged);
     connect(&document.notices(), &SessionSignals::skillsLoaded, this, &OfficerListModel::rebuild);
+    connect(&document.notices(), &SessionSignals::skillsSaved, this, &OfficerListModel::marksCleared);
+}
+
+OfficerListModel::~OfficerListModel() = default;
+
+void OfficerListModel::marksCleared()
+{
+    if (columns_ == 0 || rowCount() == 0)
+        return;
+    emit dataChanged(index(0, slotColumn(0)), index(rowCount() - 1, slotColumn(SlotCount - 1)),
+                     {Qt::BackgroundRole, Qt::ToolTipRole});
+}
+
+void OfficerListModel::showOnly(std::optional<std::vector<std::int32_t>> shown)
+{
+    beginResetModel();
+    filtered_ = shown.has_value();
+    shown_ = shown ? std::move(*shown) : std::vector<std::int32_t>{};
+    if (!filtered_)
+        shown_.shrink_to_fit();
+    endResetModel();
+}
+
+std::int32_t OfficerListModel::officerAt(int row) const
+{
+    if (!filtered_)
+        return row;
+    return row >= 0 && static_cast<std::size_t>(row) < shown_.size() ? shown_[static_cast<std::size_t>(row)] : -1;
+}
+
+int OfficerListModel::rowOf(std::int32_t officer) const
+{
+    if (officer < 0 || officer >= rows_)
+        return -1;
+    if (!filtered_)
+        return officer;
+    const auto found = std::lower_bound(shown_.begin(), shown_.end(), officer);
+    return found != shown_.end() && *found == officer ? static_cast<int>(found - shown_.begin()) : -1;
+}
+
+int OfficerListModel::firstRowFrom(std::int64_t first) const
+{
+    if (!filtered_)
+        return static_cast<int>(std::clamp<std::int64_t>(first, 0, rows_));
+    return static_cast<int>(std::lower_bound(shown_.begin(), shown_.end(), first) - shown_.begin());
 }
 
 void OfficerListModel::clear()
@@ -36,6 +97,10 @@ void OfficerListModel::clear()
     beginResetModel();
     rows_ = 0;
     columns_ = 0;
+    // A new table shows every officer.
+    filtered_ = false;
+    shown_.clear();
+    shown_.shrink_to_fit();
     endResetModel();
 }
 
@@ -63,7 +128,12 @@ void OfficerListModel::rebuild()
     beginResetModel();
     columns_ = ListColumnCount;
     rows_ = std::max(state_.OfficerCount, 0);
+    // A new table shows every officer.
+    filtered_ = false;
+    shown_.clear();
+    shown_.shrink_to_fit();
     endResetModel();
+    emit rebuilt();
 }
 
 int OfficerListModel::columnWidthTwips(int column)
@@ -77,11 +147,31 @@ int OfficerListModel::columnWidthTwips(int column)
 
 void OfficerListModel::slotsChanged(const OfficerRanges& officers, quint64 slotMask)
 {
-    if (columns_ == 0)
+    if (columns_ == 0 || officers.empty())
         return;
-    for (const OfficerRange& range : officers) {
-        const int top = std::max(range.first, 0);
-        const int bottom = static_cast<int>(std::min<std::int64_t>(std::int64_t{range.first} + range.count, rows_)) - 1;
+    // A notice over many rows makes the view draw all it shows, and every cell it draws
+    // asks the selection whether it is selected, which takes as long as the selection has
+    // ranges: half a million of them would cost more than the edit itself.
+    OfficerRanges told;
+    if (officers.size() <= SeparateRanges) {
+        told = officers;
+    } else if (sight_) {
+        const auto [top, bottom] = sight_();
+        const std::int32_t first = officerAt(std::max(top, 0));
+        const std::int32_t last = officerAt(std::min(bottom, rowCount() - 1));
+        auto from = std::lower_bound(officers.begin(), officers.end(), first, [](const OfficerRange& range, std::int32_t at) {
+            return std::int64_t{range.first} + range.count <= at;
+        });
+        for (; from != officers.end() && from->first <= last && first >= 0; ++from)
+            told.push_back(*from);
+    } else {
+        told.push_back({officers.front().first,
+                        static_cast<std::int32_t>(std::min<std::int64_t>(
+                            std::int64_t{officers.back().first} + officers.back().count - officers.front().first, INT32_MAX))});
+    }
+    for (const OfficerRange& range : told) {
+        const int top = firstRowFrom(std::max(range.first, 0));
+        const int bottom = firstRowFrom(std::int64_t{range.first} + range.count) - 1;
         if (top > bottom)
             continue;
         for (int slot = 0; slot < SlotCount;) {
@@ -100,7 +190,9 @@ void OfficerListModel::slotsChanged(const OfficerRanges& officers, quint64 slotM
 
 int OfficerListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : rows_;
+    if (parent.isValid())
+        return 0;
+    return filtered_ ? static_cast<int>(shown_.size()) : rows_;
 }
 
 int OfficerListModel::columnCount(const QModelIndex& parent) const
@@ -110,15 +202,36 @@ int OfficerListModel::columnCount(const QModelIndex& parent) const
 
 QVariant OfficerListModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid())
+    if (!index.isValid())
         return {};
-    return cellText(index.row(), index.column());
+    if (role == Qt::DisplayRole)
+        return cellText(index.row(), index.column());
+    if (role == Qt::BackgroundRole || role == Qt::ToolTipRole) {
+        const std::optional<QString> tip = changedCellTip(index.row(), index.column());
+        if (!tip)
+            return {};
+        return role == Qt::ToolTipRole ? QVariant(*tip) : QVariant(QBrush(ChangedCellColour()));
+    }
+    return {};
+}
+
+std::optional<QString> OfficerListModel::changedCellTip(int row, int column) const
+{
+    if (!saved_ || saved_->empty() || column < slotColumn(0) || column >= columns_)
+        return std::nullopt;
+    const std::int32_t officer = officerAt(row);
+    const int slot = column - slotColumn(0);
+    if (officer < 0 || !saved_->isChanged(officer, slot))
+        return std::nullopt;
+    const std::uint8_t was = *saved_->savedId(officer, slot);
+    return QStringLiteral("原为 ") + CoreText(NumberedEntry(was, SkillName(was)));
 }
 
 QString OfficerListModel::cellText(int row, int column) const
 {
-    if (row < 0 || row >= rows_ || column < 0 || column >= columns_)
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columns_)
         return {};
+    row = officerAt(row);
     if (column == IndexColumn)
         return QString::number(row);
     if (column == NameColumn)

@@ -19,6 +19,7 @@
 
 #include "archive/ArchiveError.h"
 #include "mainwindow/ListSelection.h"
+#include "mainwindow/OfficerListModel.h"
 #include "mainwindow/frmMain.h"
 #include "names/EntryTexts.h"
 #include "names/SkillNames.h"
@@ -181,12 +182,20 @@ void ReplaceSkillInList(frmMain& main)
         return;
     const ArchiveState& state = main.state();
     const auto rows = static_cast<int>(state.SkillRecords.size());
-    std::vector<bool> selected = SelectedRows(*main.lstMain->selectionModel());
-    selected.resize(state.SkillRecords.size());
-    std::vector<bool> shown(state.SkillRecords.size());
-    for (int row = 0; row < rows; ++row)
-        shown[std::size_t(row)] = !main.lstMain->isRowHidden(row);
-    ReplaceSkillDialog dialog(state, {RangesOf(selected), RangesOf(shown), {{0, rows}}}, &main);
+    // The rows are officers only through the list: the find bar shows some of them.
+    const OfficerListModel& list = *main.officerList();
+    const OfficerRanges selected = SelectedOfficers(*main.lstMain->selectionModel(), list).ranges();
+    OfficerRanges shown;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const std::int32_t officer = list.officerAt(row);
+        if (officer < 0 || officer >= rows)
+            continue;
+        if (!shown.empty() && shown.back().first + shown.back().count == officer)
+            ++shown.back().count;
+        else
+            shown.push_back({officer, 1});
+    }
+    ReplaceSkillDialog dialog(state, {selected, shown, {{0, rows}}}, &main);
     if (ShowModal(dialog, &main) != QDialog::Accepted)
         return;
     const std::optional<ReplaceRequest> asked = dialog.request();

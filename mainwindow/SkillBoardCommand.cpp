@@ -10,6 +10,7 @@
 #include "editors/BoardCopyPaste.h"
 #include "editors/frmSkillTreeUI.h"
 #include "mainwindow/ListSelection.h"
+#include "mainwindow/OfficerListModel.h"
 #include "mainwindow/UnsavedEditsActions.h"
 #include "mainwindow/frmMain.h"
 #include "platform/AfterFirstPaint.h"
@@ -45,7 +46,7 @@ void OpenSkillBoard(frmMain& main)
 
     frmSkillTreeUI board(document, *officer, &main);
     // The paste of a copied board goes onto the rows selected now.
-    new BoardCopyPaste(board, document, RangesOf(SelectedRows(*main.lstMain->selectionModel())));
+    new BoardCopyPaste(board, document, SelectedOfficers(*main.lstMain->selectionModel(), *main.officerList()).ranges());
     board.setWindowTitle(QStringLiteral("编辑武将技能盘UI - ") + main.selectedOfficerName());
     // The boards the read replaced are freed once the window is on the screen: at a
     // million officers that takes about a fifth of the read's own time.

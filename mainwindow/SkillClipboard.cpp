@@ -12,6 +12,7 @@
 #include <QTableView>
 
 #include "mainwindow/ListSelection.h"
+#include "mainwindow/OfficerListModel.h"
 #include "mainwindow/ReplaceSkillDialog.h"
 #include "mainwindow/frmMain.h"
 #include "platform/ContextMenu.h"
@@ -26,14 +27,11 @@ namespace quorlane {
 
 namespace {
 
-// The selected rows as officer ranges; the rows were made from the loaded table, the trim
-// only makes sure.
+// The officers of the selected rows, as ranges: while the find bar filters, row r is not
+// officer r, and the rows it hides are never among them.
 OfficerRanges selectedOfficers(frmMain& main)
 {
-    std::vector<bool> rows = SelectedRows(*main.lstMain->selectionModel());
-    if (rows.size() > main.state().SkillRecords.size())
-        rows.resize(main.state().SkillRecords.size());
-    return RangesOf(rows);
+    return SelectedOfficers(*main.lstMain->selectionModel(), *main.officerList()).ranges();
 }
 
 QAction* keyedAction(frmMain& main, const QString& text, const char* name, QKeySequence::StandardKey key)

@@ -12,6 +12,7 @@
 #include "archive/ArchiveState.h"
 #include "session/SessionTypes.h"
 #include "mainwindow/ListSelection.h"
+#include "mainwindow/OfficerListModel.h"
 #include "editors/frmEdit.h"
 #include "mainwindow/frmMain.h"
 #include "platform/ModalShow.h"
@@ -75,8 +76,7 @@ void OpenSlotEditorForSelection(frmMain& main)
     const std::optional<std::int32_t> officer = currentOfficer(main);
     if (!officer)
         return;
-    const std::vector<bool> rows = SelectedRows(*main.lstMain->selectionModel());
-    const auto selected = std::count(rows.begin(), rows.end(), true);
+    const std::int64_t selected = SelectedOfficers(*main.lstMain->selectionModel(), *main.officerList()).count();
     showSlotEditor(main, *officer,
                    selected < 2 ? singleTitle(main) : QStringLiteral("批量编辑技能"));
 }

@@ -1,6 +1,8 @@
 #include "mainwindow/frmMain.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -29,7 +31,10 @@
 #include "mainwindow/SlotEditorCommands.h"
 #include "mainwindow/ChangeSetActions.h"
 #include "mainwindow/MainWindowDesign.h"
+#include "mainwindow/MainWindowKeys.h"
+#include "mainwindow/OfficerFindBar.h"
 #include "mainwindow/OfficerListModel.h"
+#include "mainwindow/RowSelectionModel.h"
 #include "mainwindow/SaveHistoryActions.h"
 #include "mainwindow/SkillClipboard.h"
 #include "mainwindow/SaveJournalPrompts.h"
@@ -91,6 +96,9 @@ frmMain::frmMain(SessionDocument& document, QWidget* parent)
     // "打开其它文件夹…", "最近打开" and the drops.
     InstallArchiveFolders(*this);
     AddUndoKeys(*this, skillHistory());
+    findBar_ = new OfficerFindBar(*this);
+    listMenu_->addPart([this](QMenu& menu) { AddFindActions(menu, *findBar_); });
+    AddMainWindowKeys(*this);
 
     // Restored, it lies in the middle of the screen.
     CentreOnScreen(*this);
@@ -128,6 +136,10 @@ void frmMain::createControls()
 
     lstMain->setAccessibleName(QStringLiteral("武将列表"));
     lstMain->setModel(officerList_);
+    // A selection model that also keeps the selected rows as bits, for the batch.
+    QItemSelectionModel* madeByView = lstMain->selectionModel();
+    lstMain->setSelectionModel(new RowSelectionModel(officerList_, lstMain));
+    delete madeByView;
     lstMain->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstMain->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lstMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -166,12 +178,19 @@ void frmMain::createControls()
             [this] { cmdEditSkillTreeUI_Click(); });
     connect(lstMain, &QTableView::clicked, this, [this] { lstMain_Click(); });
     connect(lstMain, &QTableView::doubleClicked, this, [this] { lstMain_DblClick(); });
+    // A change of many scattered officers is told for the rows in sight.
+    officerList_->setRowsInSight([this] {
+        const int top = lstMain->rowAt(0);
+        const int bottom = lstMain->rowAt(lstMain->viewport()->height() - 1);
+        return std::pair{std::max(top, 0), bottom < 0 ? officerList_->rowCount() - 1 : bottom};
+    });
     // Whoever builds the columns, they come with their design widths. A rebuild keeps
     // the columns and rows it finds, widened or scrolled: it shows them as new ones,
     // with their widths and from the first row and column.
     connect(officerList_, &OfficerListModel::columnsInserted, this,
             [this] { applyColumnWidths(); });
-    connect(officerList_, &OfficerListModel::modelReset, this, [this] {
+    // Only a rebuild: the find bar's filter keeps the widths and the scrolling.
+    connect(officerList_, &OfficerListModel::rebuilt, this, [this] {
         applyColumnWidths();
         lstMain->verticalScrollBar()->setValue(0);
         lstMain->horizontalScrollBar()->setValue(0);
@@ -195,7 +214,7 @@ std::optional<std::int32_t> frmMain::selectedOfficer() const
     const std::optional<int> row = currentSelectedRow(*lstMain);
     if (!row)
         return std::nullopt;
-    return static_cast<std::int32_t>(*row);
+    return officerList_->officerAt(*row);
 }
 
 QString frmMain::selectedOfficerName() const
@@ -351,13 +370,12 @@ void frmMain::ApplySlotEdits(const SlotEdits& edits)
 {
     if (edits.empty())
         return;
-    // Rows are taken by position: the row at position r shows officer r. The rows were
-    // built from the table loaded then, so none lies past it; the trim only makes sure.
-    std::vector<bool> rows = SelectedRows(*lstMain->selectionModel());
-    if (rows.size() > state().SkillRecords.size())
-        rows.resize(state().SkillRecords.size());
+    // The selected rows' officers: the row at position r shows officer r, unless the find
+    // bar hides some, whose rows are then no rows to act on. The rows were built from the
+    // table loaded then, so none lies past it.
+    OfficerSet officers = SelectedOfficers(*lstMain->selectionModel(), *officerList_);
     try {
-        PushEdit(skillHistory(), session().setSlots(RangesOf(rows), edits));
+        PushEdit(skillHistory(), session().setSlotsOf(std::move(officers), edits));
     } catch (...) {
         ShowCurrentError(this, QStringLiteral("编辑错误"));
     }
@@ -380,6 +398,7 @@ void frmMain::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     Form_Resize();
+    findBar_->fitToList();
 }
 
 bool frmMain::event(QEvent* event)

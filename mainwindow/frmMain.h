@@ -22,6 +22,7 @@ namespace quorlane {
 
 class EditSession;
 class ContextMenu;
+class OfficerFindBar;
 class OfficerListModel;
 class SessionDocument;
 class UnsavedEditsKeeper;
@@ -50,6 +51,8 @@ public:
     ContextMenu& listMenu() { return *listMenu_; }
     // The edits that were not saved, kept when a close or an open drops them.
     UnsavedEditsKeeper& unsavedEdits() { return *unsavedEdits_; }
+    // The officer list's find bar (Ctrl+F), hidden until asked for.
+    OfficerFindBar& findBar() { return *findBar_; }
 
     // The slot editor's apply: the edits of its changed slots, set as one step for every
     // officer selected in the list. Nothing for no edits.
@@ -118,6 +121,7 @@ private:
     SessionDocument& document_;
     OfficerListModel* officerList_ = nullptr;
     ContextMenu* listMenu_ = nullptr;
+    OfficerFindBar* findBar_ = nullptr;
     std::unique_ptr<UnsavedEditsKeeper> unsavedEdits_;
     QString version_;
     std::string otherFolder_;

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "archive/ArchiveState.h"
+#include "session/OfficerSet.h"
 #include "session/StepTexts.h"
 
 namespace quorlane {
@@ -39,6 +40,8 @@ void ChangeSetCommand::redo()
 {
     if (!current())
         return;
+    if (!slots_.empty())
+        slotsChanging(OfficerSet(slotOfficers_), slotMask_);
     ArchiveState& archive = state();
     for (SlotEntry& entry : slots_) {
         std::uint8_t& slot = archive.SkillRecords[static_cast<std::size_t>(entry.officer)].Slots[entry.slot];
@@ -58,6 +61,8 @@ void ChangeSetCommand::undo()
 {
     if (!current())
         return;
+    if (!slots_.empty())
+        slotsChanging(OfficerSet(slotOfficers_), slotMask_);
     ArchiveState& archive = state();
     for (auto entry = nodes_.rbegin(); entry != nodes_.rend(); ++entry)
         archive.BoardRecords[static_cast<std::size_t>(entry->officer)]

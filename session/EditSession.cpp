@@ -133,10 +133,10 @@ void EditSession::checkRanges(const OfficerRanges& officers) const
     }
 }
 
-std::unique_ptr<SessionCommand> EditSession::setSlots(const OfficerRanges& officers, const SlotEdits& edits)
+namespace {
+// One edit per slot, the last one given, in slot order.
+SlotEdits distinctEdits(const SlotEdits& edits)
 {
-    checkRanges(officers);
-    // One edit per slot, the last one given, in slot order.
     std::array<int, SlotCount> valueOf{};
     valueOf.fill(-1);
     for (const SlotEdit& edit : edits) {
@@ -147,11 +147,31 @@ std::unique_ptr<SessionCommand> EditSession::setSlots(const OfficerRanges& offic
     for (int slot = 0; slot < SlotCount; ++slot)
         if (valueOf[static_cast<std::size_t>(slot)] >= 0)
             distinct.push_back({slot, static_cast<std::uint8_t>(valueOf[static_cast<std::size_t>(slot)])});
+    return distinct;
+}
+} // namespace
 
+std::unique_ptr<SessionCommand> EditSession::setSlots(const OfficerRanges& officers, const SlotEdits& edits)
+{
+    checkRanges(officers);
+    const SlotEdits distinct = distinctEdits(edits);
     OfficerRanges ranges = NormalizedRanges(officers);
     if (ranges.empty() || distinct.empty())
         return nullptr;
     return std::make_unique<SetSlotsCommand>(*this, ranges, distinct);
+}
+
+std::unique_ptr<SessionCommand> EditSession::setSlotsOf(OfficerSet officers, const SlotEdits& edits)
+{
+    if (!officers.empty()) {
+        const std::int64_t last = officers.last();
+        checkRanges({{static_cast<std::int32_t>(officers.first()),
+                      static_cast<std::int32_t>(std::min<std::int64_t>(last - officers.first() + 1, INT32_MAX))}});
+    }
+    const SlotEdits distinct = distinctEdits(edits);
+    if (officers.empty() || distinct.empty())
+        return nullptr;
+    return std::make_unique<SetSlotsCommand>(*this, std::move(officers), distinct);
 }
 
 std::unique_ptr<SessionCommand> EditSession::storeNode(std::int32_t officer, int slot, const BoardNode& node,
@@ -241,6 +261,25 @@ int EditSession::subscribe(Observer observer)
 void EditSession::unsubscribe(int id)
 {
     std::erase_if(observers_, [id](const auto& entry) { return entry.first == id; });
+}
+
+int EditSession::watchSlotWrites(SlotWriteWatcher watcher)
+{
+    const int id = nextObserver_++;
+    slotWatchers_.emplace_back(id, std::move(watcher));
+    return id;
+}
+
+void EditSession::unwatchSlotWrites(int id)
+{
+    std::erase_if(slotWatchers_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void EditSession::notifySlotWrite(const OfficerSet& officers, SlotMask slots)
+{
+    const auto watchers = slotWatchers_;
+    for (const auto& [id, watcher] : watchers)
+        watcher(officers, slots);
 }
 
 void EditSession::notify(const SessionChange& change)

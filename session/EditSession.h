@@ -9,6 +9,7 @@
 #include "archive/ArchiveState.h"
 #include "archive/BoardMends.h"
 #include "session/PasteCommands.h"
+#include "session/OfficerSet.h"
 #include "session/SessionCommand.h"
 #include "session/SessionTypes.h"
 #include "session/SkillReplacement.h"
@@ -63,6 +64,9 @@ public:
     // Sets each slot of `edits` (the last edit of a slot wins) for every officer of
     // `officers`. nullptr when there is nothing to set (no officer or no edit).
     std::unique_ptr<SessionCommand> setSlots(const OfficerRanges& officers, const SlotEdits& edits);
+    // setSlots for the officers of a set made at once (the list's selection), kept as
+    // the command's own without being turned into ranges.
+    std::unique_ptr<SessionCommand> setSlotsOf(OfficerSet officers, const SlotEdits& edits);
     // Writes all eight bytes of node `slot` of `officer`.
     std::unique_ptr<SessionCommand> storeNode(std::int32_t officer, int slot, const BoardNode& node,
                                               NodeEditKind kind = NodeEditKind::Edit);
@@ -98,10 +102,18 @@ public:
     int subscribe(Observer observer);
     void unsubscribe(int id);
 
+    // Watchers of slot writes: called by every command just before it writes slots, with
+    // the officers and the slots it may change (possibly more than it does), so that a
+    // keeper of the slots as last saved can read them while they still hold those ids.
+    using SlotWriteWatcher = std::function<void(const OfficerSet& officers, SlotMask slots)>;
+    int watchSlotWrites(SlotWriteWatcher watcher);
+    void unwatchSlotWrites(int id);
+
 private:
     friend class SessionCommand;
 
     void notify(const SessionChange& change);
+    void notifySlotWrite(const OfficerSet& officers, SlotMask slots);
     void checkOfficer(std::int32_t officer) const;
     void checkRanges(const OfficerRanges& officers) const;
     void checkNode(std::int32_t officer, int slot) const;
@@ -112,6 +124,7 @@ private:
     bool skillsModified_ = false;
     bool boardsModified_ = false;
     std::vector<std::pair<int, Observer>> observers_;
+    std::vector<std::pair<int, SlotWriteWatcher>> slotWatchers_;
     int nextObserver_ = 1;
 };
 

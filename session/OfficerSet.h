@@ -16,6 +16,10 @@ public:
     OfficerSet() = default;
     // `ranges` normalised (sorted, apart, none empty).
     explicit OfficerSet(const OfficerRanges& ranges);
+    // The officers `first` + i for every bit i set in `bits` (bit i of word i / 64), made
+    // in one pass over the words and kept in the smaller form; no range list is made on
+    // the way. `first` must not be negative.
+    static OfficerSet FromBits(std::int32_t first, std::vector<std::uint64_t> bits);
 
     // Calls run(first, count) for each run of officers, in officer order.
     template <typename Run>
@@ -35,6 +39,10 @@ public:
 
     OfficerRanges ranges() const;
     std::int64_t count() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    // The first officer and the last one; both -1 for an empty set.
+    std::int64_t first() const;
+    std::int64_t last() const;
     // The bytes it holds beyond its own size.
     std::size_t heldBytes() const;
 

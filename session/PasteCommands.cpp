@@ -25,6 +25,8 @@ void PasteSkillsCommand::redo()
 {
     if (generation_ != skillGeneration())
         return;
+    // The marks of changed cells keep what the slots held before this write.
+    slotsChanging(officers_, EverySlot);
     SkillArray& records = state().SkillRecords;
     std::uint8_t* before = before_.data();
     std::size_t row = 0;
@@ -46,6 +48,7 @@ void PasteSkillsCommand::undo()
 {
     if (generation_ != skillGeneration())
         return;
+    slotsChanging(officers_, EverySlot);
     SkillArray& records = state().SkillRecords;
     const std::uint8_t* before = before_.data();
     officers_.forEachRun([&](std::int32_t first, std::int32_t count) {

@@ -34,6 +34,11 @@ void SessionCommand::slotsChanged(const OfficerSet& officers, SlotMask slots)
     notify(change);
 }
 
+void SessionCommand::slotsChanging(const OfficerSet& officers, SlotMask slots)
+{
+    session_.notifySlotWrite(officers, slots);
+}
+
 void SessionCommand::markSkillsModified()
 {
     session_.skillsModified_ = true;

@@ -43,6 +43,9 @@ protected:
     // After slots of these officers changed: marks the skills unsaved and tells the
     // observers which officers (as ranges) and which slots.
     void slotsChanged(const OfficerSet& officers, SlotMask slots);
+    // Just before slots of these officers are written (after the check that the command
+    // still applies): tells the session's watchers of slot writes.
+    void slotsChanging(const OfficerSet& officers, SlotMask slots);
     std::uint64_t skillGeneration() const;
     std::uint64_t boardGeneration() const;
 

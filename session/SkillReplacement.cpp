@@ -126,6 +126,7 @@ void ReplaceSkillCommand::write(std::uint8_t value)
 {
     if (generation_ != skillGeneration())
         return;
+    slotsChanging(officers_, mask_);
     auto* bytes = reinterpret_cast<std::uint8_t*>(state().SkillRecords.data())
                 + static_cast<std::size_t>(base_) * OfficerSkillsSize;
     for (const std::uint32_t place : narrow_)

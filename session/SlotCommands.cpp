@@ -1,6 +1,7 @@
 #include "session/SlotCommands.h"
 
 #include <cstddef>
+#include <utility>
 
 #include "archive/ArchiveState.h"
 #include "session/StepTexts.h"
@@ -8,7 +9,12 @@
 namespace quorlane {
 
 SetSlotsCommand::SetSlotsCommand(EditSession& session, const OfficerRanges& officers, const SlotEdits& edits)
-    : SessionCommand(session, SlotStepText(officers)), officers_(officers),
+    : SetSlotsCommand(session, OfficerSet(officers), edits)
+{
+}
+
+SetSlotsCommand::SetSlotsCommand(EditSession& session, OfficerSet officers, const SlotEdits& edits)
+    : SessionCommand(session, SlotStepText(officers.count(), officers.first())), officers_(std::move(officers)),
       generation_(skillGeneration())
 {
     for (const SlotEdit& edit : edits) {
@@ -24,6 +30,7 @@ void SetSlotsCommand::redo()
 {
     if (generation_ != skillGeneration())
         return;
+    slotsChanging(officers_, mask_);
     SkillArray& records = state().SkillRecords;
     std::uint8_t* before = before_.data();
     officers_.forEachRun([&](std::int32_t first, std::int32_t count) {
@@ -44,6 +51,7 @@ void SetSlotsCommand::undo()
 {
     if (generation_ != skillGeneration())
         return;
+    slotsChanging(officers_, mask_);
     SkillArray& records = state().SkillRecords;
     const std::uint8_t* before = before_.data();
     officers_.forEachRun([&](std::int32_t first, std::int32_t count) {

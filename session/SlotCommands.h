@@ -18,6 +18,8 @@ class SetSlotsCommand final : public SessionCommand {
 public:
     // `officers` normalised and inside the table; `edits` of distinct slots 0..48.
     SetSlotsCommand(EditSession& session, const OfficerRanges& officers, const SlotEdits& edits);
+    // `officers` inside the table, not empty.
+    SetSlotsCommand(EditSession& session, OfficerSet officers, const SlotEdits& edits);
 
     void redo() override;
     void undo() override;

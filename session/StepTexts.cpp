@@ -6,9 +6,13 @@ namespace quorlane {
 
 std::string SlotStepText(const OfficerRanges& officers)
 {
-    const std::int64_t count = OfficersIn(officers);
+    return SlotStepText(OfficersIn(officers), officers.empty() ? -1 : officers.front().first);
+}
+
+std::string SlotStepText(std::int64_t count, std::int64_t first)
+{
     if (count == 1)
-        return "编辑技能 - " + std::string(OfficerName(officers.front().first));
+        return "编辑技能 - " + std::string(OfficerName(static_cast<std::int32_t>(first)));
     return "批量编辑技能 - " + std::to_string(count) + " 名武将";
 }
 

@@ -12,6 +12,7 @@ namespace quorlane {
 
 // "编辑技能 - " and the officer's name for one officer; "批量编辑技能 - N 名武将" for more.
 std::string SlotStepText(const OfficerRanges& officers);
+std::string SlotStepText(std::int64_t count, std::int64_t first);
 // "编辑节点 12" / "移动技能 12".
 std::string NodeStepText(NodeEditKind kind, int slot);
 // "替换技能 - " and the officer's name when one officer changes; "替换技能 - N 名武将" for more.

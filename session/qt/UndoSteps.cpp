@@ -8,6 +8,8 @@
 #include <QUndoStack>
 #include <QWidget>
 
+#include "platform/CommandKeys.h"
+
 namespace quorlane {
 
 UndoStep::UndoStep(std::unique_ptr<SessionCommand> command) : command_(std::move(command))
@@ -54,10 +56,12 @@ void AddUndoActions(QMenu& menu, QUndoStack& history)
     undo->setObjectName(QStringLiteral("undo"));
     undo->setEnabled(history.canUndo());
     QObject::connect(undo, &QAction::triggered, &history, &QUndoStack::undo);
+    ShowKey(*undo, QKeySequence(Qt::CTRL | Qt::Key_Z));
 
     QAction* redo = menu.addAction(RedoMenuText(history));
     redo->setObjectName(QStringLiteral("redo"));
     redo->setEnabled(history.canRedo());
+    ShowKey(*redo, QKeySequence(Qt::CTRL | Qt::Key_Y));
     QObject::connect(redo, &QAction::triggered, &history, &QUndoStack::redo);
 }
 

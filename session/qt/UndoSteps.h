@@ -37,7 +37,8 @@ QString UndoMenuText(const QUndoStack& history);
 QString RedoMenuText(const QUndoStack& history);
 
 // Appends "撤销 …" and "重做 …" for `history` to `menu`, each disabled when there is no
-// such step; their object names are "undo" and "redo".
+// such step; their object names are "undo" and "redo", and they show their keys (Ctrl+Z,
+// Ctrl+Y).
 void AddUndoActions(QMenu& menu, QUndoStack& history);
 
 // Ctrl+Z undoes; Ctrl+Y and Ctrl+Shift+Z redo, while `window` is the active window (a

@@ -119,8 +119,9 @@ void ChangeSetActionsTest::theMenuHasTheThreeCommandsOnceAnArchiveIsOpen()
     window.cmdOpen_Click();
     window.show();
     // One menu on the list: undo and redo of the skill edits, the copy, paste and replace of
-    // skills, then the three commands, the save history's, the kept unsaved edits' and the
-    // archive folders' (the folder just opened is the recent one).
+    // skills, then the three commands, the save history's, the kept unsaved edits', the
+    // board check's, the archive folders' (the folder just opened is the recent one), then
+    // the find bar's.
     const QList<MenuEntry> entries = test::RightClickMenu(window.lstMain->viewport(), QPoint(20, 20));
     QCOMPARE(entries, QList<MenuEntry>({{QStringLiteral("撤销"), false},
                                         {QStringLiteral("重做"), false},
@@ -134,7 +135,8 @@ void ChangeSetActionsTest::theMenuHasTheThreeCommandsOnceAnArchiveIsOpen()
                                         {QStringLiteral("恢复未保存的修改…"), true},
                                         {QStringLiteral("检查技能盘…"), true},
                                         {QStringLiteral("打开其它文件夹…"), true},
-                                        {QStringLiteral("最近打开"), true}}));
+                                        {QStringLiteral("最近打开"), true},
+                                        {QStringLiteral("查找…"), true}}));
 }
 
 void ChangeSetActionsTest::exportCsvWritesTheListWithTheEditsInMemory()

@@ -11,6 +11,7 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include "mainwindow/OfficerListModel.h"
 #include "mainwindow/ReplaceSkillDialog.h"
 #include "mainwindow/frmMain.h"
 #include "support/ModalAnswerer.h"
@@ -81,15 +82,20 @@ void ReplaceSkillTest::replacesOverTheChosenScopeAfterSayingHowMuch()
     OpenedList list;
     QVERIFY(list.active);
     plant(list);
-    // Rows 5 and 7 hidden, as a find bar hides them; 2, 5 and 9 selected.
-    list.window.lstMain->setRowHidden(5, true);
-    list.window.lstMain->setRowHidden(7, true);
-    list.select({2, 5, 9});
+    // Officers 5 and 7 hidden, as the find bar hides them (the list then shows the others
+    // only, row r the r-th shown officer); officers 2, 6 and 9 selected, in rows 2, 5 and 7.
+    std::vector<std::int32_t> shownOfficers;
+    for (std::int32_t k = 0; k < 16; ++k) {
+        if (k != 5 && k != 7)
+            shownOfficers.push_back(k);
+    }
+    list.window.officerList()->showOnly(shownOfficers);
+    list.select({2, 5, 7});
     const std::vector<SkillRow> before = list.table();
 
     std::vector<bool> inScope(16);
     for (int k = 0; k < 16; ++k) {
-        inScope[std::size_t(k)] = scope == QLatin1String("optSelected") ? (k == 2 || k == 5 || k == 9)
+        inScope[std::size_t(k)] = scope == QLatin1String("optSelected") ? (k == 2 || k == 6 || k == 9)
                                 : scope == QLatin1String("optShown")    ? (k != 5 && k != 7)
                                                                         : true;
     }

@@ -62,6 +62,7 @@ private slots:
     void theMenuOffersTheCommandsWithTheirKeys();
     void oneCopiedRowFillsEverySelectedRowAsOneStep();
     void nCopiedRowsFillNSelectedRowsInOrder();
+    void aFilteredListCopiesAndPastesTheOfficersItShows();
     void otherShapesAreRefusedSayingWhy();
     void aSpreadsheetsTextIsPasted_data();
     void aSpreadsheetsTextIsPasted();
@@ -135,6 +136,27 @@ void SkillClipboardTest::nCopiedRowsFillNSelectedRowsInOrder()
     QCOMPARE(list.window.skillHistory().count(), 1);
     list.window.skillHistory().undo();
     QCOMPARE(list.table(), before);
+}
+
+// While the find bar filters, row r is the r-th shown officer: the copy names the officers
+// of the rows picked and the paste lands on theirs, never on officer r.
+void SkillClipboardTest::aFilteredListCopiesAndPastesTheOfficersItShows()
+{
+    OpenedList list;
+    QVERIFY(list.active);
+    const std::vector<SkillRow> before = list.table();
+    list.window.officerList()->showOnly(std::vector<std::int32_t>{1, 4, 6, 11, 13});
+    list.select({2});
+    list.copy();
+    QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("\n6\t")));
+
+    MessageRecorder messages;
+    list.select({3, 4});
+    list.paste();
+    QVERIFY(messages.texts().isEmpty());
+    for (int k = 0; k < 16; ++k)
+        QCOMPARE(list.slotsOf(k), (k == 11 || k == 13) ? before[6] : before[std::size_t(k)]);
+    QCOMPARE(list.window.skillHistory().undoText(), QStringLiteral("粘贴技能 - 2 名武将"));
 }
 
 void SkillClipboardTest::otherShapesAreRefusedSayingWhy()

@@ -129,7 +129,7 @@ QList<MenuEntry> listEntries(const QList<MenuEntry>& undoRedo, const QList<MenuE
 {
     return undoRedo + QList<MenuEntry>{{"复制技能", true}, {"粘贴技能", true}, {"替换技能…", true}}
          + QList<MenuEntry>{{"导出更改…", true}, {"应用更改集…", true}, {"导出 CSV…", true}, {"撤销上次保存…", true}, {"恢复未保存的修改…", true}, {"检查技能盘…", true}}
-         + QList<MenuEntry>{{"打开其它文件夹…", true}, {"最近打开", true}}
+         + QList<MenuEntry>{{"打开其它文件夹…", true}, {"最近打开", true}, {"查找…", true}}
          + more;
 }
 

@@ -51,6 +51,34 @@ TEST(OfficerSet, GivesBackItsRangesInEitherForm)
     }
 }
 
+TEST(OfficerSet, MadeFromBitsHoldsTheSameOfficersInTheSameForm)
+{
+    std::mt19937 random(11);
+    for (const double density : {0.0, 0.002, 0.5, 0.97, 1.0}) {
+        for (const std::int32_t first : {0, 5, 640}) {
+            std::bernoulli_distribution pick(density);
+            std::vector<bool> selected(std::size_t(first) + 3000, false);
+            std::vector<std::uint64_t> bits(3000 / 64 + 1, 0);
+            for (std::size_t k = 0; k < 3000; ++k) {
+                if (pick(random)) {
+                    selected[std::size_t(first) + k] = true;
+                    bits[k / 64] |= std::uint64_t{1} << (k % 64);
+                }
+            }
+            SCOPED_TRACE(testing::Message() << density << " from " << first);
+            const OfficerSet fromRanges(RangesOf(selected));
+            const OfficerSet fromBits = OfficerSet::FromBits(first, bits);
+            EXPECT_EQ(fromBits.ranges(), fromRanges.ranges());
+            EXPECT_EQ(fromBits.count(), fromRanges.count());
+            EXPECT_EQ(fromBits.heldBytes() == 0, fromRanges.heldBytes() == 0);
+            EXPECT_LE(fromBits.heldBytes(), fromRanges.heldBytes() + 8);
+            const OfficerRanges ranges = fromRanges.ranges();
+            EXPECT_EQ(fromBits.first(), ranges.empty() ? -1 : ranges.front().first);
+            EXPECT_EQ(fromBits.last(), ranges.empty() ? -1 : ranges.back().first + ranges.back().count - 1);
+        }
+    }
+}
+
 TEST(OfficerSet, KeepsTheSmallerForm)
 {
     EXPECT_EQ(OfficerSet({{0, 1'000'000}}).heldBytes(), sizeof(OfficerRange));
