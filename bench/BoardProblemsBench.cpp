@@ -25,6 +25,7 @@
 #include "archive/SkillTable.h"
 #include "bench/AgainstLimit.h"
 #include "bench/BenchArchives.h"
+#include "bench/BoardBenchSides.h"
 #include "bench/BenchFailures.h"
 #include "mainwindow/BoardProblemsModel.h"
 #include "mainwindow/frmBoardProblems.h"
@@ -36,38 +37,10 @@ namespace {
 using namespace quorlane;
 using namespace quorlane::bench;
 
-ArchiveState loadedState(const sample::SampleLayout& layout)
-{
-    ArchiveState state;
-    state.sizeIndexEntries();
-    OpenArchive(state, layout.dataPath, layout.indexPath);
-    LocateBoardTable(state);
-    LoadBoards(state);
-    return state;
-}
-
-// The read the fill is measured against, as bench_board_scan times it.
-TimedSide boardRead(const sample::SampleLayout& layout)
-{
-    return [&layout] {
-        ArchiveState state;
-        state.DataPath = layout.dataPath;
-        state.IndexPath = layout.indexPath;
-        state.sizeIndexEntries();
-        state.OfficerCount = layout.officerCount;
-        const double seconds = secondsOf([&] {
-            LocateBoardTable(state);
-            LoadBoards(state);
-        });
-        benchmark::DoNotOptimize(state.BoardRecords.data());
-        return seconds;
-    };
-}
-
 void Fill(benchmark::State& run, const sample::SampleLayout& layout)
 {
     try {
-        EditSession session(loadedState(layout));
+        EditSession session(LoadedBoards(layout));
         SessionDocument document(session);
         std::size_t findings = 0;
         TimeAgainstLimit(
@@ -83,7 +56,7 @@ void Fill(benchmark::State& run, const sample::SampleLayout& layout)
                     findings = window.problems().findings().size();
                 });
             },
-            boardRead(layout));
+            BoardRead(layout));
         run.counters["load_ms"] = run.counters["limit_ms"];
         run.counters["x_load"] = run.counters["x_limit"];
         run.counters.erase("limit_ms");
@@ -99,7 +72,7 @@ void Fill(benchmark::State& run, const sample::SampleLayout& layout)
 void Scan(benchmark::State& run, const sample::SampleLayout& layout)
 {
     try {
-        const ArchiveState state = loadedState(layout);
+        const ArchiveState state = LoadedBoards(layout);
         TimeAgainstLimit(
             run, layout.officerCount,
             [&] {
@@ -110,7 +83,7 @@ void Scan(benchmark::State& run, const sample::SampleLayout& layout)
                         scan.scanNext(4096, found);
                 });
             },
-            boardRead(layout));
+            BoardRead(layout));
         run.counters["load_ms"] = run.counters["limit_ms"];
         run.counters["x_load"] = run.counters["x_limit"];
         run.counters.erase("limit_ms");

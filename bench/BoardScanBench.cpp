@@ -17,6 +17,7 @@
 #include "archive/SkillTable.h"
 #include "bench/AgainstLimit.h"
 #include "bench/BenchArchives.h"
+#include "bench/BoardBenchSides.h"
 #include "bench/BenchFailures.h"
 #include "bench/BenchMain.h"
 #include "toolkit/BoardCheck.h"
@@ -26,39 +27,10 @@ namespace {
 using namespace quorlane;
 using namespace quorlane::bench;
 
-ArchiveState loadedState(const sample::SampleLayout& layout)
-{
-    ArchiveState state;
-    state.sizeIndexEntries();
-    OpenArchive(state, layout.dataPath, layout.indexPath);
-    LocateBoardTable(state);
-    LoadBoards(state);
-    return state;
-}
-
-// The read the check is measured against, as bench_archive's LoadBoards times it: the
-// boards it replaces are freed outside the time.
-TimedSide boardRead(const sample::SampleLayout& layout)
-{
-    return [&layout] {
-        ArchiveState state;
-        state.DataPath = layout.dataPath;
-        state.IndexPath = layout.indexPath;
-        state.sizeIndexEntries();
-        state.OfficerCount = layout.officerCount;
-        const double seconds = secondsOf([&] {
-            LocateBoardTable(state);
-            LoadBoards(state);
-        });
-        benchmark::DoNotOptimize(state.BoardRecords.data());
-        return seconds;
-    };
-}
-
 void againstTheRead(benchmark::State& run, const sample::SampleLayout& layout, const TimedSide& check)
 {
     try {
-        TimeAgainstLimit(run, layout.officerCount, check, boardRead(layout));
+        TimeAgainstLimit(run, layout.officerCount, check, BoardRead(layout));
         run.counters["load_ms"] = run.counters["limit_ms"];
         run.counters["x_load"] = run.counters["x_limit"];
         run.counters.erase("limit_ms");
@@ -70,7 +42,7 @@ void againstTheRead(benchmark::State& run, const sample::SampleLayout& layout, c
 
 void Scan(benchmark::State& run, const sample::SampleLayout& layout)
 {
-    const ArchiveState state = loadedState(layout);
+    const ArchiveState state = LoadedBoards(layout);
     std::size_t findings = 0;
     againstTheRead(run, layout, [&] {
         std::vector<BoardFinding> found;
@@ -87,7 +59,7 @@ void Scan(benchmark::State& run, const sample::SampleLayout& layout)
 
 void Report(benchmark::State& run, const sample::SampleLayout& layout)
 {
-    const ArchiveState state = loadedState(layout);
+    const ArchiveState state = LoadedBoards(layout);
     againstTheRead(run, layout, [&] {
         std::size_t bytes = 0;
         TextOutput out([&bytes](const char*, std::size_t size) { bytes += size; });

@@ -4,6 +4,8 @@
 
 #include <QSettings>
 
+#include "platform/UserSettings.h"
+
 namespace quorlane {
 
 namespace {
@@ -18,9 +20,7 @@ QString& settingsFile()
 
 std::unique_ptr<QSettings> openSettings()
 {
-    if (!settingsFile().isEmpty())
-        return std::make_unique<QSettings>(settingsFile(), QSettings::IniFormat);
-    return std::make_unique<QSettings>(QStringLiteral("Quorlane"), QStringLiteral("SkillBoardEditor"));
+    return OpenUserSettings(settingsFile());
 }
 
 } // namespace

@@ -16,19 +16,7 @@ namespace quorlane {
 
 namespace {
 
-constexpr int WordBits = 64;
-
-// Sets bits from..to (both included) of `bits`.
-void setBits(std::vector<std::uint64_t>& bits, int from, int to)
-{
-    for (int at = from; at <= to;) {
-        const auto word = static_cast<std::size_t>(at / WordBits);
-        const int low = at % WordBits;
-        const int high = std::min(to - at + low + 1, WordBits);
-        bits[word] |= (high == WordBits ? ~std::uint64_t{0} : (std::uint64_t{1} << high) - 1) & (~std::uint64_t{0} << low);
-        at += high - low;
-    }
-}
+constexpr int WordBits = RowBitsPerWord;
 
 struct RowSpan {
     int top = 0;
@@ -65,13 +53,13 @@ std::vector<std::uint64_t> readRows(const QItemSelectionModel& selection, const 
     std::vector<std::uint64_t> bits(static_cast<std::size_t>((bottom - top) / WordBits + 1), 0);
     for (const RowSpan& span : spans) {
         if (span.wholeRows) {
-            setBits(bits, span.top - top, span.bottom - top);
+            SetRowBits(bits, span.top - top, span.bottom - top);
             continue;
         }
         // A narrower range selects its rows only together with others.
         for (int row = span.top; row <= span.bottom; ++row)
             if (selection.isRowSelected(row, QModelIndex()))
-                setBits(bits, row - top, row - top);
+                SetRowBits(bits, row - top, row - top);
     }
     return bits;
 }

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QSettings>
 
+#include "platform/UserSettings.h"
+
 namespace quorlane {
 
 namespace {
@@ -21,9 +23,7 @@ QString& settingsFile()
 
 std::unique_ptr<QSettings> openSettings()
 {
-    if (!settingsFile().isEmpty())
-        return std::make_unique<QSettings>(settingsFile(), QSettings::IniFormat);
-    return std::make_unique<QSettings>(QStringLiteral("Quorlane"), QStringLiteral("SkillBoardEditor"));
+    return OpenUserSettings(settingsFile());
 }
 
 QString normalized(const QString& folder)

@@ -8,23 +8,12 @@ namespace quorlane {
 
 namespace {
 
-constexpr int WordBits = 64;
-
-void setBits(std::vector<std::uint64_t>& bits, int from, int to)
-{
-    for (int at = from; at <= to;) {
-        const auto word = static_cast<std::size_t>(at / WordBits);
-        const int low = at % WordBits;
-        const int high = std::min(to - at + low + 1, WordBits);
-        bits[word] |= (high == WordBits ? ~std::uint64_t{0} : (std::uint64_t{1} << high) - 1) & (~std::uint64_t{0} << low);
-        at += high - low;
-    }
-}
+constexpr int WordBits = RowBitsPerWord;
 
 bool anySet(const std::vector<std::uint64_t>& bits, int from, int to)
 {
     std::vector<std::uint64_t> span(bits.size(), 0);
-    setBits(span, from, to);
+    SetRowBits(span, from, to);
     for (auto word = static_cast<std::size_t>(from / WordBits); word <= static_cast<std::size_t>(to / WordBits); ++word)
         if ((bits[word] & span[word]) != 0)
             return true;
@@ -50,6 +39,17 @@ void mergeInto(std::vector<std::uint64_t>& into, const std::vector<std::uint64_t
 }
 
 } // namespace
+
+void SetRowBits(std::vector<std::uint64_t>& bits, int from, int to)
+{
+    for (int at = from; at <= to;) {
+        const auto word = static_cast<std::size_t>(at / WordBits);
+        const int low = at % WordBits;
+        const int high = std::min(to - at + low + 1, WordBits);
+        bits[word] |= (high == WordBits ? ~std::uint64_t{0} : (std::uint64_t{1} << high) - 1) & (~std::uint64_t{0} << low);
+        at += high - low;
+    }
+}
 
 RowSelectionModel::RowSelectionModel(QAbstractItemModel* model, QObject* parent) : QItemSelectionModel(model, parent)
 {
@@ -146,7 +146,7 @@ void RowSelectionModel::select(const QItemSelection& selection, QItemSelectionMo
             giveWay();
             return;
         }
-        setBits(made, top, bottom);
+        SetRowBits(made, top, bottom);
     }
     current_ = std::move(made);
     currentCommand_ = command;

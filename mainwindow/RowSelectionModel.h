@@ -8,6 +8,12 @@
 
 namespace quorlane {
 
+// Rows go 64 to a word of bits, row r in bit r % 64 of word r / 64.
+constexpr int RowBitsPerWord = 64;
+
+// Sets the bits of rows from..to (both included).
+void SetRowBits(std::vector<std::uint64_t>& bits, int from, int to);
+
 // The officer list's selection model: Qt's own, which also keeps a bit per row of which
 // rows are selected, as every change of the selection goes by. Reading the selection back
 // from Qt copies and merges each of its ranges, two persistent indexes apiece: a tenth of
