@@ -21,6 +21,7 @@
 #include "editors/frmSkillTreeUI.h"
 #include "mainwindow/BoardProblemsModel.h"
 #include "names/OfficerNames.h"
+#include "platform/CommandKeys.h"
 #include "platform/ContextMenu.h"
 #include "platform/ErrorBox.h"
 #include "platform/MessageBox.h"
@@ -121,6 +122,14 @@ void frmBoardProblems::createControls()
     lstProblems->setColumnWidth(BoardProblemsModel::SkillColumn, 120);
     connect(lstProblems, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { lstProblems_DblClick(index.row()); });
+    // Return opens the current row's board, as a double click does (the list's own key:
+    // the buttons keep theirs).
+    for (const QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        BindKey(*lstProblems, key, QStringLiteral("actOpenProblemBoard"), [this] {
+            if (lstProblems->currentIndex().isValid())
+                lstProblems_DblClick(lstProblems->currentIndex().row());
+        }, Qt::WidgetShortcut);
+    }
     connect(lstProblems->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { updateMendButtons(); });
     // Rows that come, go or change under the current one change what it offers.

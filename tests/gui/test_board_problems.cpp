@@ -120,6 +120,7 @@ private slots:
     void editsWhileItFillsEndInTheCheckOfTheBoardsAsTheyAre();
     void aDoubleClickOpensTheBoardWithTheFaultyCellFramed_data();
     void aDoubleClickOpensTheBoardWithTheFaultyCellFramed();
+    void returnOpensTheCurrentRowsBoard();
     void theBoardCommandFramesNoCell();
     void eachMendIsOneStepAndItsUndoListsTheFaultAgain_data();
     void eachMendIsOneStepAndItsUndoListsTheFaultAgain();
@@ -353,6 +354,25 @@ void BoardProblemsTest::aDoubleClickOpensTheBoardWithTheFaultyCellFramed()
             QCOMPARE(shot.pixelColor(cell.center().x(), cell.top() - 1), BoardCellFrame::Colour);
         });
     QVERIFY(opened);
+}
+
+// Return on the list opens the current row's board, as a double click does.
+void BoardProblemsTest::returnOpensTheCurrentRowsBoard()
+{
+    SampleBoards sample(12);
+    frmBoardProblems window(sample.document);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY_FILLED(window);
+    const int row = rowOf(window.problems(), 9, FaultKind::OffGrid, -1);
+    QVERIFY(row >= 0);
+    window.lstProblems->setFocus();
+    window.lstProblems->setCurrentIndex(window.problems().index(row, 0));
+    int shown = -1;
+    const bool opened = WithNextModal<frmSkillTreeUI>([&] { QTest::keyClick(window.lstProblems, Qt::Key_Return); },
+                                                      [&](frmSkillTreeUI& board) { shown = board.lID(); });
+    QVERIFY(opened);
+    QCOMPARE(shown, 9);
 }
 
 void BoardProblemsTest::theBoardCommandFramesNoCell()
