@@ -31,13 +31,16 @@ inline constexpr std::size_t FingerprintedBoardBytes = 4096;
 // left them, or may be taken back to the one before). A table that is none of these was
 // written by another program.
 struct TableFingerprints {
-    // The table as loaded; empty when this program does not know it (no check then).
+    // The table as loaded; empty when this program does not know it (no check then)...
     std::vector<std::uint64_t> loaded;
+    // ...unless it is known, by the bytes a load kept, and fingerprinted only by the first
+    // save (the skill records, by 4096 bytes of their stretches: SkillRecords.h).
+    bool loadedLater = false;
     // What its saves wrote, by 4096 bytes, newest last, at most KeptVersions of them.
     std::vector<std::vector<std::uint64_t>> written;
     static constexpr std::size_t KeptVersions = 8;
 
-    bool known() const { return !loaded.empty(); }
+    bool known() const { return !loaded.empty() || loadedLater; }
     // Whether a table of these fingerprints (by 4096 bytes) is one its saves wrote.
     bool wrote(const std::vector<std::uint64_t>& pages) const;
     // Takes note of the table (by 4096 bytes) a save is about to write.
@@ -47,6 +50,7 @@ struct TableFingerprints {
     void forget()
     {
         loaded.clear();
+        loadedLater = false;
         written.clear();
     }
 
@@ -61,8 +65,16 @@ class KnownTable {
 public:
     KnownTable() : known_(std::make_shared<TableFingerprints>()) {}
     explicit KnownTable(std::vector<std::uint64_t> fingerprints)
-        : known_(std::make_shared<TableFingerprints>(TableFingerprints{std::move(fingerprints), {}}))
+        : known_(std::make_shared<TableFingerprints>(TableFingerprints{std::move(fingerprints), false, {}}))
     {
+    }
+
+    // A table known by the bytes its load kept, fingerprinted later.
+    static KnownTable LoadedLater()
+    {
+        KnownTable table;
+        table->loadedLater = true;
+        return table;
     }
 
     TableFingerprints& operator*() const { return *known_; }
@@ -74,8 +86,10 @@ private:
     std::shared_ptr<TableFingerprints> known_;
 };
 
-// The skill records in officer order, as a load read them.
+// The skill records in officer order.
 std::vector<std::uint64_t> FingerprintsOfRecords(const SkillArray& records);
+// The fingerprint of one page of AppendFingerprintsOfBytes (at most 4096 bytes).
+std::uint64_t PageFingerprint(const std::uint8_t* bytes, std::size_t length);
 // Contiguous bytes, 4096 at a time, appended to `out` (a fingerprint of its own, at
 // several times Fingerprint64's speed: a save takes two of every page it writes).
 void AppendFingerprintsOfBytes(std::span<const std::uint8_t> bytes, std::vector<std::uint64_t>& out);

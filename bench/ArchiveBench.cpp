@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <list>
 #include <string>
+#include <utility>
 
 #include <benchmark/benchmark.h>
 
@@ -52,7 +53,7 @@ void Open(benchmark::State& run, const sample::SampleLayout& layout, const Limit
         ArchiveState state;
         state.sizeIndexEntries();
         const double seconds = secondsOf([&] { OpenArchive(state, layout.dataPath, layout.indexPath); });
-        benchmark::DoNotOptimize(state.SkillRecords.data());
+        benchmark::DoNotOptimize(std::as_const(state).SkillRecords.bufferBytes());
         return seconds;
     };
     const TimedSide limit = [&] {

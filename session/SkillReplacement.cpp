@@ -11,10 +11,8 @@ namespace quorlane {
 
 namespace {
 
-static_assert(sizeof(OfficerSkills) == OfficerSkillsSize, "the records lie back to back, 52 bytes each");
-
 // Spans this narrow are read slot by slot; wider ones are searched with memchr over the
-// whole run of records, which skips the bytes that cannot match many at a time.
+// record's slots, which skips the bytes that cannot match many at a time.
 constexpr int NarrowSpan = 8;
 
 // Calls hit(officer, slot, offset) for every slot of `span` holding `from` in the
@@ -23,33 +21,32 @@ constexpr int NarrowSpan = 8;
 template <typename Hit>
 void scanSlots(const ArchiveState& state, std::uint8_t from, SlotSpan span, const OfficerRanges& officers, Hit hit)
 {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(state.SkillRecords.data());
+    const SkillArray& records = state.SkillRecords;
     const auto first = static_cast<std::size_t>(span.first);
     const auto last = static_cast<std::size_t>(span.last);
     for (const OfficerRange& range : officers) {
         const auto start = static_cast<std::size_t>(range.first);
         const std::size_t end = start + static_cast<std::size_t>(range.count);
-        if (span.last - span.first < NarrowSpan) {
-            for (std::size_t officer = start; officer < end; ++officer) {
-                const std::size_t record = officer * OfficerSkillsSize;
+        for (std::size_t officer = start; officer < end; ++officer) {
+            // Each record is a view of the table's bytes where the file holds it.
+            const std::uint8_t* const bytes = records[officer].Slots.data();
+            const std::size_t record = officer * OfficerSkillsSize;
+            if (span.last - span.first < NarrowSpan) {
                 for (std::size_t slot = first; slot <= last; ++slot)
-                    if (bytes[record + slot] == from)
+                    if (bytes[slot] == from)
                         hit(officer, slot, record + slot);
+                continue;
             }
-            continue;
-        }
-        const std::uint8_t* at = bytes + start * OfficerSkillsSize + first;
-        const std::uint8_t* const stop = bytes + (end - 1) * OfficerSkillsSize + last + 1;
-        while (at < stop) {
-            const auto* found = static_cast<const std::uint8_t*>(std::memchr(at, from, static_cast<std::size_t>(stop - at)));
-            if (found == nullptr)
-                break;
-            const auto offset = static_cast<std::size_t>(found - bytes);
-            const std::size_t officer = offset / OfficerSkillsSize;
-            const std::size_t slot = offset % OfficerSkillsSize;
-            if (slot >= first && slot <= last)
-                hit(officer, slot, offset);
-            at = found + 1;
+            const std::uint8_t* at = bytes + first;
+            const std::uint8_t* const stop = bytes + last + 1;
+            while (at < stop) {
+                const auto* found = static_cast<const std::uint8_t*>(std::memchr(at, from, static_cast<std::size_t>(stop - at)));
+                if (found == nullptr)
+                    break;
+                const auto slot = static_cast<std::size_t>(found - bytes);
+                hit(officer, slot, record + slot);
+                at = found + 1;
+            }
         }
     }
 }
@@ -126,12 +123,16 @@ void ReplaceSkillCommand::write(std::uint8_t value)
 {
     if (generation_ != skillGeneration())
         return;
-    auto* bytes = reinterpret_cast<std::uint8_t*>(state().SkillRecords.data())
-                + static_cast<std::size_t>(base_) * OfficerSkillsSize;
+    // A place counts officer k's slot i as k * 52 + i from the base officer's record.
+    SkillArray& records = state().SkillRecords;
+    const auto base = static_cast<std::uint64_t>(base_);
+    const auto put = [&](std::uint64_t place) {
+        records[std::size_t(base + place / OfficerSkillsSize)].Slots[std::size_t(place % OfficerSkillsSize)] = value;
+    };
     for (const std::uint32_t place : narrow_)
-        bytes[place] = value;
+        put(place);
     for (const std::uint64_t place : wide_)
-        bytes[place] = value;
+        put(place);
 
     slotsChanged(officers_, mask_);
 }
