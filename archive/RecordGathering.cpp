@@ -113,29 +113,17 @@ SkillArray GatherRecords(CheckedFile& data, const std::vector<OfficerLocator>& l
 {
     const std::size_t count = locators.size();
     std::vector<std::uint32_t> places = std::vector<std::uint32_t>(count);
-    // One pass over the officers: each one's place as if the span were one stretch, the
-    // pages the records touch, and whether any two records share bytes. Records closer
-    // than 52 bytes share bytes: each record is put in the bucket of 52 bytes its place
-    // falls in (1 + where in it, 0 for none), and records sharing bytes meet in a bucket
-    // or its neighbour.
+    // One pass over the officers: each one's place as if the span were one stretch, and
+    // the pages the records touch.
     const std::int64_t first = count == 0 ? 0 : span.start;
     const std::size_t spanBytes = count == 0 ? 0 : std::size_t(span.end - span.start);
     const std::size_t pages = (spanBytes + StretchPage - 1) / StretchPage;
     std::vector<std::uint8_t> touched(pages + 1, 0);
-    std::vector<std::uint8_t> bucket(spanBytes / OfficerSkillsSize + 3, 0);
-    bool sharing = false;
     for (std::size_t k = 0; k < count; ++k) {
         const auto at = std::uint32_t(locators[k].Offset - first);
         places[k] = at;
         touched[at / StretchPage] = 1;
         touched[(at + OfficerSkillsSize - 1) / StretchPage] = 1;
-        const std::uint32_t b = at / OfficerSkillsSize + 1;
-        const std::uint32_t within = at - (b - 1) * OfficerSkillsSize;
-        const std::uint32_t here = bucket[b];
-        const std::uint32_t left = bucket[b - 1];
-        const std::uint32_t right = bucket[b + 1];
-        sharing |= (here != 0) | (within + 1 < left) | ((right != 0) & (right <= within));
-        bucket[b] = std::uint8_t(within + 1);
     }
     bool oneRun = spanBytes <= std::size_t(StretchLimit);
     for (std::size_t p = 0; p < pages && oneRun; ++p)
@@ -163,11 +151,10 @@ SkillArray GatherRecords(CheckedFile& data, const std::vector<OfficerLocator>& l
         }
     }
     std::vector<std::uint8_t>().swap(touched);
-    std::vector<std::uint8_t>().swap(bucket);
     auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(total, 1));
     for (const SkillStretch& stretch : stretches)
         data.readExact(std::uint64_t(stretch.fileOffset), std::span(bytes.get() + stretch.at, stretch.length));
-    return SkillArray::fromStretches(std::move(bytes), total, std::move(stretches), std::move(places), sharing);
+    return SkillArray::fromStretches(std::move(bytes), total, std::move(stretches), std::move(places));
 }
 
 } // namespace quorlane

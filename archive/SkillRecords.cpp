@@ -23,7 +23,7 @@ std::unique_ptr<std::uint8_t[]> copyOf(const std::uint8_t* bytes, std::size_t co
 SkillArray::SkillArray(const SkillArray& other)
     : bytes_(copyOf(other.bytes_.get(), other.byteCount_)), byteCount_(other.byteCount_), places_(other.places_),
       stretches_(other.stretches_), privates_(other.privates_), privateOf_(other.privateOf_),
-      privateOfficers_(other.privateOfficers_), pageKept_(other.pageKept_),
+      privateOfficers_(other.privateOfficers_), sharingFound_(other.sharingFound_), pageKept_(other.pageKept_),
       kept_(other.kept_), keptPages_(other.keptPages_), savedPages_(other.savedPages_)
 {
     privates_.reserve(other.privates_.capacity());
@@ -87,7 +87,7 @@ bool operator==(const SkillArray& a, const SkillArray& b)
 }
 
 SkillArray SkillArray::fromStretches(std::unique_ptr<std::uint8_t[]> bytes, std::size_t byteCount, std::vector<SkillStretch> stretches,
-                                     std::vector<std::uint32_t> places, bool sharing)
+                                     std::vector<std::uint32_t> places)
 {
     SkillArray array;
     array.bytes_ = std::move(bytes);
@@ -95,8 +95,6 @@ SkillArray SkillArray::fromStretches(std::unique_ptr<std::uint8_t[]> bytes, std:
     array.places_ = std::move(places);
     array.stretches_ = std::move(stretches);
     array.pageKept_.assign((byteCount + SkillPage - 1) / SkillPage, 0);
-    if (sharing)
-        array.giveSharingRecordsTheirOwn();
     return array;
 }
 
@@ -115,6 +113,8 @@ void SkillArray::keepPage(std::size_t page)
 
 void SkillArray::keepFor(std::size_t k)
 {
+    if (!sharingFound_) [[unlikely]]
+        findSharedBytes();
     if (!privateOf_.empty() && privateOf_[k] != 0)
         return;  // its own record: the buffer does not change
     const std::size_t place = places_[k];
@@ -126,9 +126,35 @@ void SkillArray::keepAll()
 {
     if (pageKept_.empty())
         return;
+    if (!sharingFound_)
+        findSharedBytes();
     kept_.reserve(pageKept_.size() * SkillPage);
     for (std::size_t page = 0; page < pageKept_.size(); ++page)
         keepPage(page);
+}
+
+// Records closer than 52 bytes share bytes. Each record is put in the bucket of 52 bytes
+// its place falls in (1 + where in it, 0 for none): records that share bytes meet in a
+// bucket or its neighbour, the first pair at the latest when the later one is put in.
+void SkillArray::findSharedBytes()
+{
+    sharingFound_ = true;
+    bool sharing = false;
+    {
+        std::vector<std::uint8_t> bucket(byteCount_ / OfficerSkillsSize + 3, 0);
+        for (std::size_t k = 0; k < places_.size() && !sharing; ++k) {
+            const std::uint32_t at = places_[k];
+            const std::uint32_t b = at / OfficerSkillsSize + 1;
+            const std::uint32_t within = at - (b - 1) * OfficerSkillsSize;
+            const std::uint32_t here = bucket[b];
+            const std::uint32_t left = bucket[b - 1];
+            const std::uint32_t right = bucket[b + 1];
+            sharing = (here != 0) | (within + 1 < left) | ((right != 0) & (right <= within));
+            bucket[b] = std::uint8_t(within + 1);
+        }
+    }
+    if (sharing)
+        giveSharingRecordsTheirOwn();
 }
 
 // Every officer whose record shares bytes with another's, found in place order, gets a

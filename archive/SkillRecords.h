@@ -59,8 +59,9 @@ inline constexpr std::size_t SkillPage = 4096;
 // bytes between records with them), and each officer's place in them: an officer's
 // record is a view of the buffer, never a copy, and the save writes the stretches from
 // the same buffer. Two officers whose records share bytes see one record in the file;
-// in memory each gets a record of its own, as an array of copies would have it, and the
-// save lays them in officer order.
+// in memory each gets a record of its own before the first record is handed out for
+// writing, as an array of copies would have it, and the save lays them in officer order.
+// (Found then rather than at the load: the open does not pay for the search.)
 //
 // What the file held at the last load or save is kept where a record changes: before a
 // page of the buffer is first handed out for writing (a non-const access), its bytes
@@ -123,11 +124,9 @@ public:
     // ---- The load's and the save's side --------------------------------------------
 
     // Records read from a file: `bytes` (of `byteCount`) holds `stretches`, and officer
-    // k's record is at places[k], wholly inside one stretch. When some records may share
-    // bytes (`sharing`), the officers whose records do get records of their own. A failed
-    // allocation throws std::bad_alloc.
+    // k's record is at places[k], wholly inside one stretch.
     static SkillArray fromStretches(std::unique_ptr<std::uint8_t[]> bytes, std::size_t byteCount, std::vector<SkillStretch> stretches,
-                                    std::vector<std::uint32_t> places, bool sharing);
+                                    std::vector<std::uint32_t> places);
 
     // The file's stretches the buffer holds, in increasing offset; empty when built in memory.
     const std::vector<SkillStretch>& stretches() const { return stretches_; }
@@ -161,17 +160,19 @@ private:
     void keepFor(std::size_t k);
     void keepPage(std::size_t page);
     void keepAll();
+    void findSharedBytes();
     void giveSharingRecordsTheirOwn();
 
     std::unique_ptr<std::uint8_t[]> bytes_;
     std::size_t byteCount_ = 0;
     std::vector<std::uint32_t> places_;
     std::vector<SkillStretch> stretches_;
-    // Records of their own (privateOf_[k] is 1 + the index, 0 for the buffer's), made by
-    // the load when records share bytes; never grown after.
+    // Records of their own (privateOf_[k] is 1 + the index, 0 for the buffer's), made at
+    // the first write when records share bytes; never grown after.
     std::vector<OfficerSkills> privates_;
     std::vector<std::uint32_t> privateOf_;
     std::vector<std::uint32_t> privateOfficers_;
+    bool sharingFound_ = false;
     // By page of the buffer: 0, or 1 + the page's slot in kept_. Empty when built in memory.
     mutable std::vector<std::uint32_t> pageKept_;
     mutable std::vector<std::uint8_t> kept_;
