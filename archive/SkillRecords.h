@@ -145,6 +145,7 @@ public:
         const std::uint32_t slot = pageKept_.empty() ? 0 : pageKept_[page];
         return slot == 0 ? bytes_.get() + page * SkillPage : kept_.data() + std::size_t(slot - 1) * SkillPage;
     }
+    bool pageKept(std::size_t page) const { return !pageKept_.empty() && pageKept_[page] != 0; }
     // The pages kept since the last save, in the order they were kept.
     const std::vector<std::uint32_t>& keptPages() const { return keptPages_; }
     // After a save took the buffer's bytes to the file: nothing is kept any more. When

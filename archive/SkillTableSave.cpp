@@ -206,15 +206,21 @@ void knownBytes(const SkillArray& records, std::size_t at, std::size_t length, s
 
 // Whether the pieces' current bytes are what the file held at the last load or save, page
 // by page: a compare of the bytes, the pages kept aside where edits changed the buffer.
-bool currentIsKnown(const SkillArray& records, std::span<const SavePiece> pieces)
+// When `pages` holds the fingerprints of that version (one per page), the pages kept are
+// fingerprinted anew in it from the buffer as they are compared, each while at hand.
+bool currentIsKnown(const SkillArray& records, std::span<const SavePiece> pieces, std::vector<std::uint64_t>* pages)
 {
     const std::vector<SkillStretch>& stretches = records.stretches();
+    std::size_t index = 0;
     for (std::size_t s = 0; s < stretches.size(); ++s) {
         const std::uint8_t* const current = pieces[s].current.data();
-        for (std::size_t from = 0; from < stretches[s].length; from += SkillPage) {
+        for (std::size_t from = 0; from < stretches[s].length; from += SkillPage, ++index) {
             const std::size_t n = std::min(SkillPage, stretches[s].length - from);
-            if (std::memcmp(current + from, records.knownPage((stretches[s].at + from) / SkillPage), n) != 0)
+            const std::size_t page = (stretches[s].at + from) / SkillPage;
+            if (std::memcmp(current + from, records.knownPage(page), n) != 0)
                 return false;
+            if (pages != nullptr && records.pageKept(page))
+                (*pages)[index] = PageFingerprint(records.bufferBytes() + page * SkillPage, n);
         }
     }
     return true;
@@ -296,8 +302,20 @@ SavePlan stretchesPlan(const ArchiveState& state)
         const auto currentPages = [&] {
             return pagesOf(records, [&](std::size_t s, std::size_t from) { return pieces[s].current.data() + from; });
         };
+        std::size_t pageCount = 0;
+        for (const SkillStretch& stretch : stretches)
+            pageCount += (stretch.length + SkillPage - 1) / SkillPage;
+        // What the file will hold, when only the pages kept since the last save changed:
+        // those pages fingerprinted anew while they are compared, the others as that save
+        // left them.
+        std::vector<std::uint64_t> nextPages;
+        bool nextPagesTaken = false;
         if (known.known()) {
-            const bool asKnown = currentIsKnown(records, pieces);
+            const bool incremental = savedPages.size() == pageCount && records.privateOfficers().empty();
+            if (incremental)
+                nextPages = savedPages;
+            const bool asKnown = currentIsKnown(records, pieces, incremental ? &nextPages : nullptr);
+            nextPagesTaken = asKnown && incremental;
             bool betweenChanged = false;
             if (!asKnown) {
                 if (recordsAreKnown(records, pieces)) {
@@ -334,33 +352,11 @@ SavePlan stretchesPlan(const ArchiveState& state)
                 }
             }
         }
-        // What the file will hold: the pages kept since the last save are fingerprinted
-        // again, the others are as that save left them.
-        std::size_t pageCount = 0;
-        for (const SkillStretch& stretch : stretches)
-            pageCount += (stretch.length + SkillPage - 1) / SkillPage;
         if (known.known()) {
-            if (reading->image.empty() && savedPages.size() == pageCount) {
-                std::vector<std::size_t> firstPage(stretches.size());
-                std::size_t first = 0;
-                for (std::size_t s = 0; s < stretches.size(); ++s) {
-                    firstPage[s] = first;
-                    first += (stretches[s].length + SkillPage - 1) / SkillPage;
-                }
-                for (const std::uint32_t page : records.keptPages()) {
-                    const std::size_t at = std::size_t(page) * SkillPage;
-                    std::size_t s = 0;
-                    if (stretches.size() > 1)
-                        s = std::size_t(std::upper_bound(stretches.begin(), stretches.end(), at,
-                                                         [](std::size_t value, const SkillStretch& stretch) { return value < stretch.at; })
-                                        - stretches.begin()) - 1;
-                    const std::size_t within = at - stretches[s].at;
-                    savedPages[firstPage[s] + within / SkillPage] =
-                        PageFingerprint(records.bufferBytes() + at, std::min(SkillPage, stretches[s].length - within));
-                }
-            } else {
+            if (nextPagesTaken && reading->image.empty())
+                savedPages = std::move(nextPages);
+            else
                 savedPages = pagesOf(records, [&](std::size_t s, std::size_t from) { return pieces[s].replacement.data() + from; });
-            }
             known.willWrite(savedPages);
         } else {
             savedPages.clear();

@@ -2,12 +2,14 @@
 
 // What a table held on the disk when this program last read or wrote it, so that a save
 // never writes over another program's changes. A version of a table is one Fingerprint64
-// (of a cheaper kind) per 4096 bytes of the stretches a save writes (the board table; the skill records'
-// pieces, JournaledSave.h), taken from the bytes a save reads and writes, in one pass over
-// each; the skill table as loaded is known instead by one per 64 officers' 52-byte records
-// in officer order, as the load read them (a load does not read the pieces), which only
-// the first save after it gathers from the pieces. Checked against the bytes the next
-// save reads before it writes anything.
+// (of a cheaper kind) per 4096 bytes of the stretches a save writes (the board table; the
+// skill records' stretches, SkillRecords.h). The board save takes them from the bytes it
+// reads and writes, in one pass over each. The skill save first compares the bytes it
+// reads with the ones its array kept of the last load or save (the buffer, and the pages
+// kept aside before an edit): only when they differ are the versions below asked, and it
+// fingerprints only the pages edited since the last save; the table as loaded is
+// fingerprinted by the first save after the load. Checked against the bytes the next save
+// reads before it writes anything.
 
 #include <algorithm>
 #include <cstddef>
