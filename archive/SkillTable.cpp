@@ -64,7 +64,7 @@ TableLocators readLocators(CheckedFile& data, const std::string& dataPath, std::
     try {
         // The file holds every byte of the locators (checked above): they are read in one
         // read straight into the array, which on a little-endian machine holds them as the
-        // file does, then checked and made absolute in passes that need no branch per
+        // file does, then made absolute and checked in a pass that needs no branch per
         // locator.
         TableLocators table;
         table.locators.resize(std::size_t(count));
@@ -79,26 +79,29 @@ TableLocators readLocators(CheckedFile& data, const std::string& dataPath, std::
                 locators[k] = OfficerLocator::decode(raw);
             }
         }
+        // Made absolute (modulo 2^32) in the same pass that finds the lowest and highest
+        // offset; the file's offset comes back by the same sum's inverse.
+        const auto bias = std::uint32_t(start);
         std::int32_t lowest = std::numeric_limits<std::int32_t>::max();
         std::int32_t highest = std::numeric_limits<std::int32_t>::min();
-        for (const OfficerLocator& locator : locators) {
-            lowest = std::min(lowest, locator.Offset);
-            highest = std::max(highest, locator.Offset);
+        for (OfficerLocator& locator : locators) {
+            const std::int32_t relative = locator.Offset;
+            lowest = std::min(lowest, relative);
+            highest = std::max(highest, relative);
+            locator.Offset = std::int32_t(std::uint32_t(relative) + bias);
         }
         if (std::int64_t{start} + lowest < 0 || std::int64_t{start} + highest > lastStart) [[unlikely]] {
             // Refused under the first officer whose record does not fit.
             for (std::size_t k = 0; k < locators.size(); ++k) {
-                const std::int64_t absolute = std::int64_t{start} + locators[k].Offset;
+                const auto relative = std::int32_t(std::uint32_t(locators[k].Offset) - bias);
+                const std::int64_t absolute = std::int64_t{start} + relative;
                 if (absolute >= 0 && absolute <= lastStart)
                     continue;
                 if (!FitInt32(absolute))
-                    throw ArchiveError(messages::RecordOffsetOverflow(dataPath, std::int32_t(k), start, locators[k].Offset));
+                    throw ArchiveError(messages::RecordOffsetOverflow(dataPath, std::int32_t(k), start, relative));
                 throw ArchiveError(messages::RecordOutside(dataPath, std::int32_t(k), std::int32_t(absolute), length));
             }
         }
-        // Every sum is within [0, lastStart] now: none overflows.
-        for (OfficerLocator& locator : locators)
-            locator.Offset = std::int32_t(std::uint32_t(locator.Offset) + std::uint32_t(start));
         table.span.start = std::int64_t{start} + lowest;
         table.span.end = std::int64_t{start} + highest + OfficerSkillsSize;
         return table;
