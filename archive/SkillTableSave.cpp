@@ -310,7 +310,20 @@ SavePlan stretchesPlan(const ArchiveState& state)
         // left them.
         std::vector<std::uint64_t> nextPages;
         bool nextPagesTaken = false;
-        if (known.known()) {
+        if (!known.known()) {
+            // Nothing is known of the disk (a save of the board table wrote into the
+            // stretches): the bytes between records go back as the file holds them now.
+            std::vector<const std::uint8_t*> base(stretches.size());
+            for (std::size_t s = 0; s < stretches.size(); ++s)
+                base[s] = pieces[s].current.data();
+            reading->image = laidOver(records, base.data());
+            std::size_t from = 0;
+            for (std::size_t s = 0; s < stretches.size(); ++s) {
+                pieces[s].replacement = std::span<const std::uint8_t>(reading->image.data() + from, stretches[s].length);
+                from += stretches[s].length;
+            }
+        } else if (known.uncheckedForBench) {
+        } else {
             const bool incremental = savedPages.size() == pageCount && records.privateOfficers().empty();
             if (incremental)
                 nextPages = savedPages;
@@ -352,7 +365,7 @@ SavePlan stretchesPlan(const ArchiveState& state)
                 }
             }
         }
-        if (known.known()) {
+        if (known.known() && !known.uncheckedForBench) {
             if (nextPagesTaken && reading->image.empty())
                 savedPages = std::move(nextPages);
             else

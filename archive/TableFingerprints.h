@@ -42,6 +42,10 @@ struct TableFingerprints {
     std::vector<std::vector<std::uint64_t>> written;
     static constexpr std::size_t KeptVersions = 8;
 
+    // Set by the benchmarks alone, to measure what the check costs: the saves take the
+    // disk for the table they know and neither check nor fingerprint it.
+    bool uncheckedForBench = false;
+
     bool known() const { return !loaded.empty() || loadedLater; }
     // Whether a table of these fingerprints (by 4096 bytes) is one its saves wrote.
     bool wrote(const std::vector<std::uint64_t>& pages) const;
@@ -67,7 +71,7 @@ class KnownTable {
 public:
     KnownTable() : known_(std::make_shared<TableFingerprints>()) {}
     explicit KnownTable(std::vector<std::uint64_t> fingerprints)
-        : known_(std::make_shared<TableFingerprints>(TableFingerprints{std::move(fingerprints), false, {}}))
+        : known_(std::make_shared<TableFingerprints>(TableFingerprints{std::move(fingerprints), false, {}, false}))
     {
     }
 

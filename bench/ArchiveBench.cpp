@@ -74,8 +74,7 @@ void removeJournals(const LimitPlan& plan)
 }
 
 // `checked`: as the editor saves, checking that the table on the disk is the one it loaded
-// or saved; else the same save with the check left out (the state knows nothing of the
-// disk), to tell what the check costs.
+// or saved; else the same save with the check left out, to tell what the check costs.
 void saveRecords(benchmark::State& run, const sample::SampleLayout& layout, const LimitPlan& plan, bool checked)
 {
     removeJournals(plan);
@@ -86,8 +85,7 @@ void saveRecords(benchmark::State& run, const sample::SampleLayout& layout, cons
         for (OfficerSkills& record : state.SkillRecords)
             for (std::uint8_t& slot : record.Slots)
                 slot ^= 0x5A;
-        if (!checked)
-            state.SkillTableOnDisk->forget();
+        state.SkillTableOnDisk->uncheckedForBench = !checked;
         return secondsOf([&] { SaveOfficerSkills(state); });
     };
     const TimedSide limit = [&] { return secondsOf([&] { LimitJournaledSave(plan, plan.recordSpan); }); };

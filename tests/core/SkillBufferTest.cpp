@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/ArchiveError.h"
+#include "archive/BoardTable.h"
 #include "archive/SkillTable.h"
 #include "SampleFixture.h"
 
@@ -110,6 +111,29 @@ TEST(SkillBufferTest, ASaveRefusesAnotherProgramsRecordsAndKeepsItsBytesBetweenT
         expected[std::size_t(archive.layout().recordOffsets[2] + 3)] = state.SkillRecords[2].Slots[3];
         EXPECT_EQ(testing::ReadWholeFile(archive.dataPath()), expected);
     }
+}
+
+// A record laid inside the board table: the board save writes between the skill records,
+// and the skill save after it writes those bytes back as the board save left them.
+TEST(SkillBufferTest, ASkillSaveAfterABoardSaveKeepsTheBoardBytesBetweenItsRecords)
+{
+    const SampleArchive archive;
+    const std::int32_t boards = archive.layout().boardTableStart;
+    archive.pointOfficerAt(2, boards + 392);
+    archive.pointOfficerAt(3, boards + 392 + 100);
+    ArchiveState state = archive.open();
+    LocateBoardTable(state);
+    LoadBoards(state);
+    state.SkillRecords[0].Slots[1] ^= 0x10;
+    SaveOfficerSkills(state);
+    state.BoardRecords[1].Nodes[8].NodeBytes[0] ^= 0x01;  // between officer 2's record and 3's
+    SaveFile_UI(state);
+    const Bytes afterBoards = testing::ReadWholeFile(archive.dataPath());
+    state.SkillRecords[1].Slots[2] ^= 0x20;
+    SaveOfficerSkills(state);
+    Bytes expected = afterBoards;
+    expected[std::size_t(archive.layout().recordOffsets[1] + 2)] = state.SkillRecords[1].Slots[2];
+    EXPECT_EQ(testing::ReadWholeFile(archive.dataPath()), expected);
 }
 
 } // namespace
