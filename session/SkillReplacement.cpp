@@ -5,15 +5,17 @@
 #include <limits>
 #include <utility>
 
+#include "archive/Prefetch.h"
 #include "session/StepTexts.h"
 
 namespace quorlane {
 
 namespace {
 
-// Spans this narrow are read slot by slot; wider ones are searched with memchr over the
-// record's slots, which skips the bytes that cannot match many at a time.
+// Spans this narrow are read slot by slot; wider ones eight slots at a time, which skips
+// the bytes that cannot match many at a time.
 constexpr int NarrowSpan = 8;
+constexpr std::size_t PrefetchAhead = 16;
 
 // Calls hit(officer, slot, offset) for every slot of `span` holding `from` in the
 // officers of `officers`, in officer and slot order; `offset` counts from the first
@@ -24,11 +26,15 @@ void scanSlots(const ArchiveState& state, std::uint8_t from, SlotSpan span, cons
     const SkillArray& records = state.SkillRecords;
     const auto first = static_cast<std::size_t>(span.first);
     const auto last = static_cast<std::size_t>(span.last);
+    const std::uint64_t pattern = 0x0101010101010101ull * from;
     for (const OfficerRange& range : officers) {
         const auto start = static_cast<std::size_t>(range.first);
         const std::size_t end = start + static_cast<std::size_t>(range.count);
         for (std::size_t officer = start; officer < end; ++officer) {
-            // Each record is a view of the table's bytes where the file holds it.
+            // Each record is a view of the table's bytes where the file holds it, in no
+            // particular order: the records a few officers ahead are asked for.
+            if (officer + PrefetchAhead < end)
+                prefetchForRead(records[officer + PrefetchAhead].Slots.data() + first);
             const std::uint8_t* const bytes = records[officer].Slots.data();
             const std::size_t record = officer * OfficerSkillsSize;
             if (span.last - span.first < NarrowSpan) {
@@ -37,16 +43,22 @@ void scanSlots(const ArchiveState& state, std::uint8_t from, SlotSpan span, cons
                         hit(officer, slot, record + slot);
                 continue;
             }
-            const std::uint8_t* at = bytes + first;
-            const std::uint8_t* const stop = bytes + last + 1;
-            while (at < stop) {
-                const auto* found = static_cast<const std::uint8_t*>(std::memchr(at, from, static_cast<std::size_t>(stop - at)));
-                if (found == nullptr)
-                    break;
-                const auto slot = static_cast<std::size_t>(found - bytes);
-                hit(officer, slot, record + slot);
-                at = found + 1;
+            // Eight slots at a time: a word holds `from` exactly when the word XOR eight
+            // copies of it has a zero byte; only such words are read slot by slot.
+            std::size_t slot = first;
+            for (; slot + 8 <= last + 1; slot += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, bytes + slot, 8);
+                const std::uint64_t x = word ^ pattern;
+                if (((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) == 0)
+                    continue;
+                for (std::size_t s = slot; s < slot + 8; ++s)
+                    if (bytes[s] == from)
+                        hit(officer, s, record + s);
             }
+            for (; slot <= last; ++slot)
+                if (bytes[slot] == from)
+                    hit(officer, slot, record + slot);
         }
     }
 }
