@@ -45,7 +45,7 @@ SavePlan BoardTablePlan(const ArchiveState& state)
         data.readExact(table.offset, table.current);
         return pieces;
     };
-    plan.checkUnchanged = [&](std::span<const SavePiece> pieces) {
+    plan.checkUnchanged = [&](std::span<SavePiece> pieces) {
         TableFingerprints& known = *state.BoardTableOnDisk;
         const std::vector<std::uint64_t> now = FingerprintsOfBytes(pieces.front().current);
         if (known.known() && now != known.loaded && !known.wrote(now))

@@ -31,18 +31,25 @@ std::uint64_t load64(const std::uint8_t* p)
 // file holds, none crossing a sector, and their old bytes one after the other, with room
 // for the record's trailing fingerprint after them. Both are gathered in one pass over
 // the pieces, each range's bytes taken while they are at hand.
+//
+// Old bytes that lie together in the pieces (adjacent ranges, as a save that changes
+// whole stretches has them) are written into the journal straight from the pieces, a few
+// writes of their runs, instead of through a copy: a copy the size of the stretches would
+// be new memory to fill at every save. Only old bytes in many runs are copied together.
 struct Changes {
     std::vector<JournalRange> ranges;
-    std::vector<std::uint8_t> oldBytes;
+    std::vector<std::span<const std::uint8_t>> runs;  // the old bytes, when not copied
+    std::vector<std::uint8_t> oldBytes;                // else the old bytes, then the seal
+    std::uint64_t oldLength = 0;
+    std::array<std::uint8_t, SaveTrailerSize> seal{};  // after the runs
 };
+
+// Old bytes in more runs than this are copied together.
+constexpr std::size_t MostRunsWritten = 4;
 
 Changes changedRanges(std::span<const SavePiece> pieces)
 {
     Changes changes;
-    std::size_t most = SaveTrailerSize;
-    for (const SavePiece& piece : pieces)
-        most += piece.current.size();
-    changes.oldBytes.reserve(most);  // pages are only taken as they are written
     const auto emit = [&](const SavePiece& piece, std::size_t from, std::size_t to) {
         while (from < to) {
             const std::uint64_t offset = piece.offset + from;
@@ -51,7 +58,11 @@ Changes changedRanges(std::span<const SavePiece> pieces)
             const std::span<const std::uint8_t> old(piece.current.data() + from, length);
             changes.ranges.push_back({offset, std::uint32_t(length), Fingerprint64(piece.replacement.subspan(from, length)),
                                       Fingerprint64(old)});
-            changes.oldBytes.insert(changes.oldBytes.end(), old.begin(), old.end());
+            if (!changes.runs.empty() && changes.runs.back().data() + changes.runs.back().size() == old.data())
+                changes.runs.back() = {changes.runs.back().data(), changes.runs.back().size() + length};
+            else
+                changes.runs.push_back(old);
+            changes.oldLength += length;
             from += length;
         }
     };
@@ -87,23 +98,46 @@ Changes changedRanges(std::span<const SavePiece> pieces)
             i = last + 1;
         }
     }
+    if (changes.runs.size() > MostRunsWritten) {
+        changes.oldBytes.reserve(std::size_t(changes.oldLength) + SaveTrailerSize);
+        for (const std::span<const std::uint8_t> run : changes.runs)
+            changes.oldBytes.insert(changes.oldBytes.end(), run.begin(), run.end());
+        changes.runs.clear();
+    }
     return changes;
 }
 
+// Writes the old bytes of `changes` and the record's seal into the journal at `at`.
+void writeOldBytes(JournalFile& journal, std::uint64_t at, const Changes& changes)
+{
+    if (!changes.oldBytes.empty() || changes.runs.empty()) {
+        journal.writeAll(at, changes.oldBytes);
+        return;
+    }
+    for (const std::span<const std::uint8_t> run : changes.runs) {
+        journal.writeAll(at, run);
+        at += run.size();
+    }
+    journal.writeAll(at, changes.seal);
+}
+
 // The save record's header and ranges, after `headerRoom` bytes left for the caller to
-// fill; its old bytes follow in `changes.oldBytes`, which gets the trailing fingerprint.
+// fill; its old bytes follow (writeOldBytes), then the trailing fingerprint, which
+// `changes` gets.
 std::vector<std::uint8_t> saveRecordHead(Changes& changes, SaveHeader header, std::size_t headerRoom)
 {
     std::vector<std::uint8_t> head(headerRoom + SaveHeaderSize + changes.ranges.size() * JournalRangeSize);
     std::uint8_t* const start = head.data() + headerRoom;
     header.rangeCount = std::uint32_t(changes.ranges.size());
-    header.oldLength = changes.oldBytes.size();
+    header.oldLength = changes.oldLength;
     EncodeSaveHeader(header, std::span<std::uint8_t, SaveHeaderSize>(start, SaveHeaderSize));
     for (std::size_t r = 0; r < changes.ranges.size(); ++r)
         EncodeRange(changes.ranges[r], start + SaveHeaderSize + r * JournalRangeSize);
     const std::uint64_t seal = SaveRecordSeal({start, head.size() - headerRoom});
     for (int i = 0; i < 8; ++i)
-        changes.oldBytes.push_back(static_cast<std::uint8_t>(seal >> (8 * i)));
+        changes.seal[std::size_t(i)] = static_cast<std::uint8_t>(seal >> (8 * i));
+    if (!changes.oldBytes.empty() || changes.runs.empty())
+        changes.oldBytes.insert(changes.oldBytes.end(), changes.seal.begin(), changes.seal.end());
     return head;
 }
 
@@ -213,7 +247,7 @@ RecordPlace recordChanges(SaveFiles& files, Changes changes, SaveKind kind)
     std::uint64_t historyBytes = 0;
     for (const JournalEntry& entry : scan.entries)
         historyBytes += entry.end - entry.start;
-    const std::uint64_t adding = SaveHeaderSize + changes.ranges.size() * JournalRangeSize + changes.oldBytes.size()
+    const std::uint64_t adding = SaveHeaderSize + changes.ranges.size() * JournalRangeSize + changes.oldLength
         + SaveTrailerSize + DoneRecordSize;
     std::size_t kept = 0;
     std::uint64_t keptBytes = 0;
@@ -232,7 +266,7 @@ RecordPlace recordChanges(SaveFiles& files, Changes changes, SaveKind kind)
     // new record's header and ranges; the old bytes follow.
     const std::size_t headRoom = rewrite ? JournalHeaderSize + std::size_t(keptBytes) : 0;
     std::vector<std::uint8_t> head = saveRecordHead(changes, header, headRoom);
-    place.size = head.size() - headRoom + changes.oldBytes.size();
+    place.size = head.size() - headRoom + changes.oldLength + SaveTrailerSize;
     if (rewrite) {
         const auto fileHeader = EncodeJournalHeader();
         std::memcpy(head.data(), fileHeader.data(), fileHeader.size());
@@ -243,7 +277,7 @@ RecordPlace recordChanges(SaveFiles& files, Changes changes, SaveKind kind)
         // beyond its new end is left for the next saves to write over, unless there is
         // more of it than the journal's bound.
         journal.writeAll(0, head);
-        journal.writeAll(head.size(), changes.oldBytes);
+        writeOldBytes(journal, head.size(), changes);
         if (scan.fileSize > place.at + place.size + JournalMaxBytes)
             journal.truncate(place.at + place.size);
     } else {
@@ -255,7 +289,7 @@ RecordPlace recordChanges(SaveFiles& files, Changes changes, SaveKind kind)
         // number with a completion.
         place.at = scan.soundEnd;
         journal.writeAll(place.at, head);
-        journal.writeAll(place.at + head.size(), changes.oldBytes);
+        writeOldBytes(journal, place.at + head.size(), changes);
     }
     journal.flush();
     return place;

@@ -55,8 +55,10 @@ struct SavePlan {
     std::function<std::vector<SavePiece>(CheckedFile& data, std::uint64_t length)> pieces;
     // Throws ArchiveError, before anything is written, when the pieces' current bytes are
     // not a table this program loaded or saved (another program wrote it since); else
-    // takes note of what the pieces will hold (TableFingerprints.h).
-    std::function<void(std::span<const SavePiece> pieces)> checkUnchanged;
+    // takes note of what the pieces will hold (TableFingerprints.h). It may point a
+    // piece's replacement at other bytes of the same length (the bytes between records
+    // as the file holds them now).
+    std::function<void(std::span<SavePiece> pieces)> checkUnchanged;
 };
 
 // A save through the journal, holding the archive's lock (ArchiveLock.h) throughout:

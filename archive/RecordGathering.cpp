@@ -5,22 +5,8 @@
 #include <span>
 #include <utility>
 
-#include "archive/Prefetch.h"
 
 namespace quorlane {
-
-using namespace gathering;
-
-namespace {
-
-OfficerSkills recordAt(const std::uint8_t* bytes)
-{
-    OfficerSkills record;
-    std::memcpy(record.Slots.data(), bytes, OfficerSkillsSize);
-    return record;
-}
-
-} // namespace
 
 // A stable radix sort over the offsets: its cost grows with the officers alone, where a
 // comparison sort made the sort the slowest step of opening a large table.
@@ -56,93 +42,119 @@ std::vector<std::int32_t> ByOffset(const std::vector<OfficerLocator>& locators)
     return order;
 }
 
+namespace {
+
+// Runs of touching records, the fallback for stretches that would be too large.
+RecordStretches touchingRuns(const std::vector<OfficerLocator>& locators)
+{
+    RecordStretches layout;
+    std::vector<RecordStretches::Stretch>& stretches = layout.stretches;
+    for (const std::int32_t k : ByOffset(locators)) {
+        const std::int64_t start = locators[std::size_t(k)].Offset;
+        const std::int64_t recordEnd = start + OfficerSkillsSize;
+        if (!stretches.empty() && start <= stretches.back().end)
+            stretches.back().end = std::max(stretches.back().end, recordEnd);
+        else
+            stretches.push_back({start, recordEnd});
+    }
+    layout.stretchOf.resize(locators.size());
+    for (std::size_t k = 0; k < locators.size(); ++k) {
+        const auto after = std::upper_bound(stretches.begin(), stretches.end(), std::int64_t{locators[k].Offset},
+                                            [](std::int64_t value, const RecordStretches::Stretch& s) { return value < s.start; });
+        layout.stretchOf[k] = std::uint32_t(after - stretches.begin()) - 1;
+    }
+    return layout;
+}
+
+} // namespace
+
+// Found through the pages the records touch, in one pass over the officers and one over
+// the pages: nothing is sorted.
+RecordStretches StretchesOf(const std::vector<OfficerLocator>& locators, const RecordSpan& span)
+{
+    RecordStretches layout;
+    if (locators.empty())
+        return layout;
+    const std::int64_t first = span.start;
+    const std::int64_t last = span.end;
+    const std::size_t pages = std::size_t((last - first + StretchPage - 1) / StretchPage);
+    std::vector<std::uint32_t> runOf(pages, 0);  // 0: no record; else 1 + the run
+    for (const OfficerLocator& locator : locators) {
+        const std::int64_t at = locator.Offset - first;
+        runOf[std::size_t(at / StretchPage)] = 1;
+        runOf[std::size_t((at + OfficerSkillsSize - 1) / StretchPage)] = 1;
+    }
+    std::uint32_t runs = 0;
+    for (std::size_t p = 0; p < pages; ++p) {
+        if (runOf[p] != 0)
+            runOf[p] = (p > 0 && runOf[p - 1] != 0) ? runs : ++runs;
+    }
+    if (runs == 1 && last - first <= StretchLimit) {
+        layout.stretches = {{first, last}};
+        return layout;
+    }
+    layout.stretches.assign(runs, RecordStretches::Stretch{std::numeric_limits<std::int64_t>::max(), 0});
+    layout.stretchOf.resize(locators.size());
+    for (std::size_t k = 0; k < locators.size(); ++k) {
+        const std::int64_t offset = locators[k].Offset;
+        const std::uint32_t run = runOf[std::size_t((offset - first) / StretchPage)] - 1;
+        layout.stretchOf[k] = run;
+        RecordStretches::Stretch& stretch = layout.stretches[run];
+        stretch.start = std::min(stretch.start, offset);
+        stretch.end = std::max(stretch.end, offset + OfficerSkillsSize);
+    }
+    for (const RecordStretches::Stretch& stretch : layout.stretches)
+        if (stretch.end - stretch.start > StretchLimit)
+            return touchingRuns(locators);
+    return layout;
+}
+
 SkillArray GatherRecords(CheckedFile& data, const std::vector<OfficerLocator>& locators, const RecordSpan& span)
 {
     const std::size_t count = locators.size();
-    // Every record is written exactly once below, whichever way they are read.
-    SkillArray records;
-    AppendUnwritten(records, count);
-    const bool dense = span.bytes() <= DenseSpanFactor * std::int64_t(count) * OfficerSkillsSize + ReadThroughGap;
-    if (dense && span.bytes() <= GatherSpanLimit) {
-        // The span is read whole, and the records are copied out of it in officer
-        // order: nothing is sorted.
-        const std::size_t spanBytes = std::size_t(span.bytes());
-        const auto piece = std::make_unique_for_overwrite<std::uint8_t[]>(spanBytes);
-        data.readExact(std::uint64_t(span.start), std::span(piece.get(), spanBytes));
-        const auto at = [&](std::size_t k) { return piece.get() + (locators[k].Offset - span.start); };
-        OfficerSkills* const out = records.data();
+    std::vector<std::uint32_t> places = std::vector<std::uint32_t>(count);
+    // One pass over the officers: each one's place as if the span were one stretch, and
+    // the pages the records touch.
+    const std::int64_t first = count == 0 ? 0 : span.start;
+    const std::size_t spanBytes = count == 0 ? 0 : std::size_t(span.end - span.start);
+    const std::size_t pages = (spanBytes + StretchPage - 1) / StretchPage;
+    std::vector<std::uint8_t> touched(pages + 1, 0);
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto at = std::uint32_t(locators[k].Offset - first);
+        places[k] = at;
+        touched[at / StretchPage] = 1;
+        touched[(at + OfficerSkillsSize - 1) / StretchPage] = 1;
+    }
+    bool oneRun = spanBytes <= std::size_t(StretchLimit);
+    for (std::size_t p = 0; p < pages && oneRun; ++p)
+        oneRun = touched[p] != 0;
+    std::vector<SkillStretch> stretches;
+    std::size_t total = 0;
+    if (count == 0) {
+    } else if (oneRun) {
+        stretches.push_back({first, 0, spanBytes});
+        total = spanBytes;
+    } else {
+        const RecordStretches layout = StretchesOf(locators, span);
+        // Each stretch starts on a page of the buffer, so that the buffer's pages are the
+        // stretches' own.
+        stretches.resize(layout.stretches.size());
+        for (std::size_t s = 0; s < stretches.size(); ++s) {
+            total = (total + SkillPage - 1) / SkillPage * SkillPage;
+            const std::size_t length = std::size_t(layout.stretches[s].end - layout.stretches[s].start);
+            stretches[s] = {layout.stretches[s].start, total, length};
+            total += length;
+        }
         for (std::size_t k = 0; k < count; ++k) {
-            if (k + PrefetchAhead < count) {
-                prefetchForRead(at(k + PrefetchAhead));
-                prefetchForRead(at(k + PrefetchAhead) + OfficerSkillsSize - 1);
-            }
-            std::memcpy(out[k].Slots.data(), at(k), OfficerSkillsSize);
+            const SkillStretch& stretch = stretches[layout.stretchOf.empty() ? 0 : layout.stretchOf[k]];
+            places[k] = std::uint32_t(stretch.at + std::size_t(locators[k].Offset - stretch.fileOffset));
         }
-        return records;
     }
-
-    std::vector<std::uint8_t> piece;
-    if (dense) {
-        // A larger span is cut into windows, the officers are sorted by the window their
-        // record starts in (one counting pass, whatever their order), and each window is
-        // read through one buffer and its records copied into place. Nothing needs
-        // memory in proportion to the span, and there is no comparison sort.
-        const std::size_t windows = std::size_t((span.bytes() + DenseWindow - 1) / DenseWindow);
-        const auto windowOf = [&](std::size_t k) { return std::size_t((locators[k].Offset - span.start) / DenseWindow); };
-        std::vector<std::size_t> firstOf(windows + 1, 0);
-        for (std::size_t k = 0; k < count; ++k)
-            ++firstOf[windowOf(k) + 1];
-        for (std::size_t w = 0; w < windows; ++w)
-            firstOf[w + 1] += firstOf[w];
-        std::vector<std::size_t> next(firstOf.begin(), firstOf.end() - 1);
-        const auto inWindows = std::make_unique_for_overwrite<std::int32_t[]>(count);
-        for (std::size_t k = 0; k < count; ++k)
-            inWindows[next[windowOf(k)]++] = std::int32_t(k);
-
-        for (std::size_t w = 0; w < windows; ++w) {
-            if (firstOf[w] == firstOf[w + 1])
-                continue;
-            // The last record of a window may reach into the next one.
-            const std::int64_t from = span.start + std::int64_t(w) * DenseWindow;
-            const std::int64_t to = std::min(span.end, from + DenseWindow + OfficerSkillsSize - 1);
-            piece.resize(std::size_t(to - from));
-            data.readExact(std::uint64_t(from), piece);
-            for (std::size_t m = firstOf[w]; m < firstOf[w + 1]; ++m) {
-                if (m + PrefetchAhead < count) {
-                    std::uint8_t* const ahead = records[std::size_t(inWindows[m + PrefetchAhead])].Slots.data();
-                    prefetchForWrite(ahead);
-                    prefetchForWrite(ahead + OfficerSkillsSize - 1);
-                }
-                const std::int32_t k = inWindows[m];
-                records[k] = recordAt(piece.data() + (locators[k].Offset - from));
-            }
-        }
-        return records;
-    }
-
-    // Scattered records: read in offset order, neighbours together.
-    const std::vector<std::int32_t> order = ByOffset(locators);
-    std::size_t first = 0;
-    while (first < order.size()) {
-        const std::int64_t pieceStart = locators[order[first]].Offset;
-        std::int64_t pieceEnd = pieceStart + OfficerSkillsSize;
-        std::size_t last = first + 1;
-        for (; last < order.size(); ++last) {
-            const std::int64_t offset = locators[order[last]].Offset;
-            const std::int64_t end = std::max(pieceEnd, offset + OfficerSkillsSize);
-            if (offset > pieceEnd + ReadThroughGap || end - pieceStart > MaxReadSpan)
-                break;
-            pieceEnd = end;
-        }
-        piece.resize(std::size_t(pieceEnd - pieceStart));
-        data.readExact(std::uint64_t(pieceStart), piece);
-        for (std::size_t m = first; m < last; ++m) {
-            const std::int32_t k = order[m];
-            records[k] = recordAt(piece.data() + (locators[k].Offset - pieceStart));
-        }
-        first = last;
-    }
-    return records;
+    std::vector<std::uint8_t>().swap(touched);
+    auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(total, 1));
+    for (const SkillStretch& stretch : stretches)
+        data.readExact(std::uint64_t(stretch.fileOffset), std::span(bytes.get() + stretch.at, stretch.length));
+    return SkillArray::fromStretches(std::move(bytes), total, std::move(stretches), std::move(places));
 }
 
 } // namespace quorlane

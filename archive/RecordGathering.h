@@ -1,8 +1,7 @@
 #pragma once
 
-// Gathering the skill records of a table into officer order: how the records are read
-// (one read of their whole span, a span window by window, or scattered records in
-// offset order, neighbours together) and copied into place. The skill table's format
+// Reading the skill records of a table: the stretches they lie in, each read in one read
+// into the buffer the records are kept in, and each officer's place in it. The skill table's format
 // and its checks are SkillTable.cpp's; everything here works on locators already made
 // absolute and checked to lie inside the file.
 
@@ -30,36 +29,36 @@ struct RecordSpan {
     std::int64_t bytes() const { return end - start; }
 };
 
-// The numbers the gathering is tuned with, chosen by the benchmarks (bench/).
-namespace gathering {
-
-// Records whose span is at most this many times their own bytes (plus ReadThroughGap)
-// lie together, as a table's do...
-inline constexpr std::int64_t DenseSpanFactor = 2;
-// ...and up to this span they are read in one read and copied out of it in officer
-// order. A larger span is read window by window, in windows of this many bytes, where
-// one buffer for all of it would cost new memory on every open.
-inline constexpr std::int64_t GatherSpanLimit = std::int64_t{32} << 20;
-inline constexpr std::int64_t DenseWindow = std::int64_t{1} << 20;
-// Other records are read in offset order in few large reads: neighbours closer than
-// this are read together with the bytes between them, which are dropped...
-inline constexpr std::int64_t ReadThroughGap = 4096;
-// ...as long as one read stays within this many bytes.
-inline constexpr std::int64_t MaxReadSpan = std::int64_t{8} << 20;
-// Records that lie in no particular order are asked for this many officers ahead of
-// their copy, so that the waits for memory overlap.
-inline constexpr std::size_t PrefetchAhead = 16;
-
-} // namespace gathering
-
 // Officer indices ordered by where their records lie (by index where they share an
 // offset). The offsets must be 0 or more.
 std::vector<std::int32_t> ByOffset(const std::vector<OfficerLocator>& locators);
 
-// Every officer's 52-byte record at its locator, read from the open data file into an
-// array indexed by officer. `span` is the records' span; every record must lie inside
-// the file. A failed read throws the file's ArchiveError; a failed allocation throws
-// std::bad_alloc.
+// Records with a whole page (4096 bytes, counted from the first record) between them that
+// holds no record lie in stretches of their own (a locator far from the others); closer
+// ones share a stretch with the bytes between them. The save writes each stretch in one
+// write: the bytes between records then add less than a page or two to what the flush
+// writes out for each gap, where a write of their own costs a system call and a page as
+// well. No stretch is larger than StretchLimit: records further apart are then cut into
+// runs of touching records, each a stretch of its own.
+inline constexpr std::int64_t StretchPage = 4096;
+inline constexpr std::int64_t StretchLimit = std::int64_t{256} << 20;
+
+// The stretches of the records at `locators` (whose span is `span`), in increasing
+// offset, and the stretch of each officer (empty when there is one stretch).
+struct RecordStretches {
+    struct Stretch {
+        std::int64_t start;
+        std::int64_t end;
+    };
+    std::vector<Stretch> stretches;
+    std::vector<std::uint32_t> stretchOf;
+};
+RecordStretches StretchesOf(const std::vector<OfficerLocator>& locators, const RecordSpan& span);
+
+// The skill records at the locators, read from the open data file: each stretch in one
+// read into one buffer, kept as the array's (SkillRecords.h). `span` is the records'
+// span; every record must lie inside the file. A failed read throws the file's
+// ArchiveError; a failed allocation throws std::bad_alloc.
 SkillArray GatherRecords(CheckedFile& data, const std::vector<OfficerLocator>& locators, const RecordSpan& span);
 
 } // namespace quorlane

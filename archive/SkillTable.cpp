@@ -1,6 +1,7 @@
 #include "archive/SkillTable.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -21,13 +22,6 @@ namespace quorlane {
 namespace {
 
 constexpr std::int32_t CountSize = 4;
-
-// Locators are read and checked this many bytes at a time, so that the memory they take
-// grows with the locators found good, never with a count the file merely claims.
-constexpr std::size_t LocatorWindow = std::size_t{4} << 20;
-// Room for up to this many locators is made before the first is read (8 MiB); a larger
-// table's array grows as its locators pass their checks.
-constexpr std::size_t LocatorsReservedAhead = std::size_t{1} << 20;
 
 bool recordInside(std::int32_t offset, std::uint64_t length)
 {
@@ -68,29 +62,48 @@ TableLocators readLocators(CheckedFile& data, const std::string& dataPath, std::
                                        ? -1
                                        : std::int64_t(std::min<std::uint64_t>(length - OfficerSkillsSize, std::numeric_limits<std::int32_t>::max()));
     try {
-        const std::size_t locatorBytes = std::size_t(count) * OfficerLocatorSize;
-        const std::size_t windowBytes = std::min(locatorBytes, LocatorWindow);
-        const auto window = std::make_unique_for_overwrite<std::uint8_t[]>(windowBytes);
+        // The file holds every byte of the locators (checked above): they are read in one
+        // read straight into the array, which on a little-endian machine holds them as the
+        // file does, then made absolute and checked in a pass that needs no branch per
+        // locator.
         TableLocators table;
-        table.locators.reserve(std::min(std::size_t(count), LocatorsReservedAhead));
-        for (std::size_t done = 0; done < locatorBytes; done += windowBytes) {
-            const std::size_t bytes = std::min(windowBytes, locatorBytes - done);
-            data.readExact(std::uint64_t(start) + CountSize + done, std::span(window.get(), bytes));
-            const std::size_t first = done / OfficerLocatorSize;
-            for (std::size_t m = 0; m < bytes / OfficerLocatorSize; ++m) {
-                OfficerLocator locator = OfficerLocator::decode(window.get() + m * OfficerLocatorSize);
-                const std::int64_t absolute = std::int64_t{start} + locator.Offset;
-                if (absolute < 0 || absolute > lastStart) [[unlikely]] {
-                    const std::int32_t k = std::int32_t(first + m);
-                    if (!FitInt32(absolute))
-                        throw ArchiveError(messages::RecordOffsetOverflow(dataPath, k, start, locator.Offset));
-                    throw ArchiveError(messages::RecordOutside(dataPath, k, std::int32_t(absolute), length));
-                }
-                locator.Offset = std::int32_t(absolute);
-                table.locators.push_back(locator);
-                table.span.take(std::int32_t(absolute));
+        table.locators.resize(std::size_t(count));
+        std::vector<OfficerLocator>& locators = table.locators;
+        static_assert(sizeof(OfficerLocator) == OfficerLocatorSize);
+        const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(locators.data()), std::size_t(count) * OfficerLocatorSize);
+        data.readExact(std::uint64_t(start) + CountSize, bytes);
+        if constexpr (std::endian::native != std::endian::little) {
+            for (std::size_t k = 0; k < locators.size(); ++k) {
+                std::uint8_t raw[OfficerLocatorSize];
+                std::memcpy(raw, &locators[k], OfficerLocatorSize);
+                locators[k] = OfficerLocator::decode(raw);
             }
         }
+        // Made absolute (modulo 2^32) in the same pass that finds the lowest and highest
+        // offset; the file's offset comes back by the same sum's inverse.
+        const auto bias = std::uint32_t(start);
+        std::int32_t lowest = std::numeric_limits<std::int32_t>::max();
+        std::int32_t highest = std::numeric_limits<std::int32_t>::min();
+        for (OfficerLocator& locator : locators) {
+            const std::int32_t relative = locator.Offset;
+            lowest = std::min(lowest, relative);
+            highest = std::max(highest, relative);
+            locator.Offset = std::int32_t(std::uint32_t(relative) + bias);
+        }
+        if (std::int64_t{start} + lowest < 0 || std::int64_t{start} + highest > lastStart) [[unlikely]] {
+            // Refused under the first officer whose record does not fit.
+            for (std::size_t k = 0; k < locators.size(); ++k) {
+                const auto relative = std::int32_t(std::uint32_t(locators[k].Offset) - bias);
+                const std::int64_t absolute = std::int64_t{start} + relative;
+                if (absolute >= 0 && absolute <= lastStart)
+                    continue;
+                if (!FitInt32(absolute))
+                    throw ArchiveError(messages::RecordOffsetOverflow(dataPath, std::int32_t(k), start, relative));
+                throw ArchiveError(messages::RecordOutside(dataPath, std::int32_t(k), std::int32_t(absolute), length));
+            }
+        }
+        table.span.start = std::int64_t{start} + lowest;
+        table.span.end = std::int64_t{start} + highest + OfficerSkillsSize;
         return table;
     } catch (const std::bad_alloc&) {
         throw ArchiveError(messages::OutOfMemory(dataPath, count));
@@ -130,7 +143,7 @@ SkillTableReading readSkillTable(const std::string& indexPath, const std::string
     TableLocators table = readLocators(data, dataPath, start, data.size());
     if (records == Records::Read) {
         reading.records = readRecords(data, dataPath, table.locators, table.span);
-        reading.onDisk = KnownTable(FingerprintsOfRecords(reading.records));
+        reading.onDisk = KnownTable::LoadedLater();
     } else {
         try {
             reading.records.assign(table.locators.size(), OfficerSkills{});
@@ -182,9 +195,9 @@ void LoadOfficerSkills(ArchiveState& state)
         }
         SkillArray records = readRecords(data, state.DataPath, state.Locators, span);
         data.close();
-        std::vector<std::uint64_t> onDisk = FingerprintsOfRecords(records);
+        KnownTable onDisk = KnownTable::LoadedLater();
         state.SkillRecords = std::move(records);
-        state.SkillTableOnDisk = KnownTable(std::move(onDisk));
+        state.SkillTableOnDisk = std::move(onDisk);
     } catch (const std::bad_alloc&) {
         throw ArchiveError(messages::OutOfMemory(state.DataPath, state.OfficerCount));
     }

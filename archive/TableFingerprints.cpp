@@ -18,7 +18,7 @@ bool TableFingerprints::wrote(const std::vector<std::uint64_t>& pages) const
 
 void TableFingerprints::willWrite(std::vector<std::uint64_t> fingerprints)
 {
-    if (loaded.empty())
+    if (!known())
         return;
     const auto same = std::find(written.begin(), written.end(), fingerprints);
     if (same != written.end())
@@ -30,15 +30,7 @@ void TableFingerprints::willWrite(std::vector<std::uint64_t> fingerprints)
 
 std::vector<std::uint64_t> FingerprintsOfRecords(const SkillArray& records)
 {
-    // The records lie back to back in memory, in officer order, as a group is gathered.
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(records.data());
-    std::vector<std::uint64_t> fingerprints((records.size() + FingerprintedOfficers - 1) / FingerprintedOfficers);
-    for (std::size_t g = 0; g < fingerprints.size(); ++g) {
-        const std::size_t first = g * FingerprintedOfficers;
-        const std::size_t n = std::min(FingerprintedOfficers, records.size() - first);
-        fingerprints[g] = Fingerprint64({bytes + first * OfficerSkillsSize, n * OfficerSkillsSize});
-    }
-    return fingerprints;
+    return FingerprintsOfPlaces(records.size(), [&](std::size_t k) { return records[k].Slots.data(); });
 }
 
 namespace {
@@ -82,6 +74,11 @@ std::uint64_t pageFingerprint(const std::uint8_t* p, std::size_t length)
 }
 
 } // namespace
+
+std::uint64_t PageFingerprint(const std::uint8_t* bytes, std::size_t length)
+{
+    return pageFingerprint(bytes, length);
+}
 
 void AppendFingerprintsOfBytes(std::span<const std::uint8_t> bytes, std::vector<std::uint64_t>& out)
 {

@@ -2,12 +2,14 @@
 
 // What a table held on the disk when this program last read or wrote it, so that a save
 // never writes over another program's changes. A version of a table is one Fingerprint64
-// (of a cheaper kind) per 4096 bytes of the stretches a save writes (the board table; the skill records'
-// pieces, JournaledSave.h), taken from the bytes a save reads and writes, in one pass over
-// each; the skill table as loaded is known instead by one per 64 officers' 52-byte records
-// in officer order, as the load read them (a load does not read the pieces), which only
-// the first save after it gathers from the pieces. Checked against the bytes the next
-// save reads before it writes anything.
+// (of a cheaper kind) per 4096 bytes of the stretches a save writes (the board table; the
+// skill records' stretches, SkillRecords.h). The board save takes them from the bytes it
+// reads and writes, in one pass over each. The skill save first compares the bytes it
+// reads with the ones its array kept of the last load or save (the buffer, and the pages
+// kept aside before an edit): only when they differ are the versions below asked, and it
+// fingerprints only the pages edited since the last save; the table as loaded is
+// fingerprinted by the first save after the load. Checked against the bytes the next save
+// reads before it writes anything.
 
 #include <algorithm>
 #include <cstddef>
@@ -31,13 +33,20 @@ inline constexpr std::size_t FingerprintedBoardBytes = 4096;
 // left them, or may be taken back to the one before). A table that is none of these was
 // written by another program.
 struct TableFingerprints {
-    // The table as loaded; empty when this program does not know it (no check then).
+    // The table as loaded; empty when this program does not know it (no check then)...
     std::vector<std::uint64_t> loaded;
+    // ...unless it is known, by the bytes a load kept, and fingerprinted only by the first
+    // save (the skill records, by 4096 bytes of their stretches: SkillRecords.h).
+    bool loadedLater = false;
     // What its saves wrote, by 4096 bytes, newest last, at most KeptVersions of them.
     std::vector<std::vector<std::uint64_t>> written;
     static constexpr std::size_t KeptVersions = 8;
 
-    bool known() const { return !loaded.empty(); }
+    // Set by the benchmarks alone, to measure what the check costs: the saves take the
+    // disk for the table they know and neither check nor fingerprint it.
+    bool uncheckedForBench = false;
+
+    bool known() const { return !loaded.empty() || loadedLater; }
     // Whether a table of these fingerprints (by 4096 bytes) is one its saves wrote.
     bool wrote(const std::vector<std::uint64_t>& pages) const;
     // Takes note of the table (by 4096 bytes) a save is about to write.
@@ -47,6 +56,7 @@ struct TableFingerprints {
     void forget()
     {
         loaded.clear();
+        loadedLater = false;
         written.clear();
     }
 
@@ -61,8 +71,16 @@ class KnownTable {
 public:
     KnownTable() : known_(std::make_shared<TableFingerprints>()) {}
     explicit KnownTable(std::vector<std::uint64_t> fingerprints)
-        : known_(std::make_shared<TableFingerprints>(TableFingerprints{std::move(fingerprints), {}}))
+        : known_(std::make_shared<TableFingerprints>(TableFingerprints{std::move(fingerprints), false, {}, false}))
     {
+    }
+
+    // A table known by the bytes its load kept, fingerprinted later.
+    static KnownTable LoadedLater()
+    {
+        KnownTable table;
+        table->loadedLater = true;
+        return table;
     }
 
     TableFingerprints& operator*() const { return *known_; }
@@ -74,8 +92,10 @@ private:
     std::shared_ptr<TableFingerprints> known_;
 };
 
-// The skill records in officer order, as a load read them.
+// The skill records in officer order.
 std::vector<std::uint64_t> FingerprintsOfRecords(const SkillArray& records);
+// The fingerprint of one page of AppendFingerprintsOfBytes (at most 4096 bytes).
+std::uint64_t PageFingerprint(const std::uint8_t* bytes, std::size_t length);
 // Contiguous bytes, 4096 at a time, appended to `out` (a fingerprint of its own, at
 // several times Fingerprint64's speed: a save takes two of every page it writes).
 void AppendFingerprintsOfBytes(std::span<const std::uint8_t> bytes, std::vector<std::uint64_t>& out);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <list>
 #include <string>
+#include <utility>
 
 #include <benchmark/benchmark.h>
 
@@ -52,7 +53,7 @@ void Open(benchmark::State& run, const sample::SampleLayout& layout, const Limit
         ArchiveState state;
         state.sizeIndexEntries();
         const double seconds = secondsOf([&] { OpenArchive(state, layout.dataPath, layout.indexPath); });
-        benchmark::DoNotOptimize(state.SkillRecords.data());
+        benchmark::DoNotOptimize(std::as_const(state).SkillRecords.bufferBytes());
         return seconds;
     };
     const TimedSide limit = [&] {
@@ -72,7 +73,9 @@ void removeJournals(const LimitPlan& plan)
     std::filesystem::remove(LimitJournalPath(plan));
 }
 
-void SaveRecords(benchmark::State& run, const sample::SampleLayout& layout, const LimitPlan& plan)
+// `checked`: as the editor saves, checking that the table on the disk is the one it loaded
+// or saved; else the same save with the check left out, to tell what the check costs.
+void saveRecords(benchmark::State& run, const sample::SampleLayout& layout, const LimitPlan& plan, bool checked)
 {
     removeJournals(plan);
     ArchiveState state = stateWithPaths(layout);
@@ -82,6 +85,7 @@ void SaveRecords(benchmark::State& run, const sample::SampleLayout& layout, cons
         for (OfficerSkills& record : state.SkillRecords)
             for (std::uint8_t& slot : record.Slots)
                 slot ^= 0x5A;
+        state.SkillTableOnDisk->uncheckedForBench = !checked;
         return secondsOf([&] { SaveOfficerSkills(state); });
     };
     const TimedSide limit = [&] { return secondsOf([&] { LimitJournaledSave(plan, plan.recordSpan); }); };
@@ -89,6 +93,16 @@ void SaveRecords(benchmark::State& run, const sample::SampleLayout& layout, cons
     run.counters["span_MiB"] = static_cast<double>(plan.recordSpan.length) / (1 << 20);
     run.counters["journal_MiB"] = static_cast<double>(std::filesystem::file_size(plan.dataPath + ".journal")) / (1 << 20);
     removeJournals(plan);
+}
+
+void SaveRecords(benchmark::State& run, const sample::SampleLayout& layout, const LimitPlan& plan)
+{
+    saveRecords(run, layout, plan, true);
+}
+
+void SaveRecordsUnchecked(benchmark::State& run, const sample::SampleLayout& layout, const LimitPlan& plan)
+{
+    saveRecords(run, layout, plan, false);
 }
 
 void LoadBoardTable(benchmark::State& run, const sample::SampleLayout& layout, const LimitPlan& plan)
@@ -153,6 +167,7 @@ int main(int argc, char** argv)
         const std::pair<const char*, Operation> operations[] = {
             {"Open", Open},                       // OpenArchive: LoadSkillTable, LoadOfficerSkills
             {"SaveOfficerSkills", SaveRecords},
+            {"SaveOfficerSkillsUnchecked", SaveRecordsUnchecked},  // the same without the check of the disk
             {"LoadBoards", LoadBoardTable},       // LocateBoardTable, LoadBoards
             {"SaveFile_UI", SaveBoardTable},
         };

@@ -43,6 +43,13 @@ std::uint64_t bytesOf(const std::vector<T, Allocator>& array)
     return std::uint64_t(array.capacity()) * sizeof(T);
 }
 
+// The skill records' own bytes, as the file holds them (the buffer that holds them also
+// holds the bytes between them, which count as held beyond the tables).
+std::uint64_t bytesOf(const SkillArray& records)
+{
+    return std::uint64_t(records.size()) * OfficerSkillsSize;
+}
+
 double mib(double bytes)
 {
     return bytes / (1 << 20);

@@ -5,17 +5,17 @@
 #include <limits>
 #include <utility>
 
+#include "archive/Prefetch.h"
 #include "session/StepTexts.h"
 
 namespace quorlane {
 
 namespace {
 
-static_assert(sizeof(OfficerSkills) == OfficerSkillsSize, "the records lie back to back, 52 bytes each");
-
-// Spans this narrow are read slot by slot; wider ones are searched with memchr over the
-// whole run of records, which skips the bytes that cannot match many at a time.
+// Spans this narrow are read slot by slot; wider ones eight slots at a time, which skips
+// the bytes that cannot match many at a time.
 constexpr int NarrowSpan = 8;
+constexpr std::size_t PrefetchAhead = 16;
 
 // Calls hit(officer, slot, offset) for every slot of `span` holding `from` in the
 // officers of `officers`, in officer and slot order; `offset` counts from the first
@@ -23,33 +23,42 @@ constexpr int NarrowSpan = 8;
 template <typename Hit>
 void scanSlots(const ArchiveState& state, std::uint8_t from, SlotSpan span, const OfficerRanges& officers, Hit hit)
 {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(state.SkillRecords.data());
+    const SkillArray& records = state.SkillRecords;
     const auto first = static_cast<std::size_t>(span.first);
     const auto last = static_cast<std::size_t>(span.last);
+    const std::uint64_t pattern = 0x0101010101010101ull * from;
     for (const OfficerRange& range : officers) {
         const auto start = static_cast<std::size_t>(range.first);
         const std::size_t end = start + static_cast<std::size_t>(range.count);
-        if (span.last - span.first < NarrowSpan) {
-            for (std::size_t officer = start; officer < end; ++officer) {
-                const std::size_t record = officer * OfficerSkillsSize;
+        for (std::size_t officer = start; officer < end; ++officer) {
+            // Each record is a view of the table's bytes where the file holds it, in no
+            // particular order: the records a few officers ahead are asked for.
+            if (officer + PrefetchAhead < end)
+                prefetchForRead(records[officer + PrefetchAhead].Slots.data() + first);
+            const std::uint8_t* const bytes = records[officer].Slots.data();
+            const std::size_t record = officer * OfficerSkillsSize;
+            if (span.last - span.first < NarrowSpan) {
                 for (std::size_t slot = first; slot <= last; ++slot)
-                    if (bytes[record + slot] == from)
+                    if (bytes[slot] == from)
                         hit(officer, slot, record + slot);
+                continue;
             }
-            continue;
-        }
-        const std::uint8_t* at = bytes + start * OfficerSkillsSize + first;
-        const std::uint8_t* const stop = bytes + (end - 1) * OfficerSkillsSize + last + 1;
-        while (at < stop) {
-            const auto* found = static_cast<const std::uint8_t*>(std::memchr(at, from, static_cast<std::size_t>(stop - at)));
-            if (found == nullptr)
-                break;
-            const auto offset = static_cast<std::size_t>(found - bytes);
-            const std::size_t officer = offset / OfficerSkillsSize;
-            const std::size_t slot = offset % OfficerSkillsSize;
-            if (slot >= first && slot <= last)
-                hit(officer, slot, offset);
-            at = found + 1;
+            // Eight slots at a time: a word holds `from` exactly when the word XOR eight
+            // copies of it has a zero byte; only such words are read slot by slot.
+            std::size_t slot = first;
+            for (; slot + 8 <= last + 1; slot += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, bytes + slot, 8);
+                const std::uint64_t x = word ^ pattern;
+                if (((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) == 0)
+                    continue;
+                for (std::size_t s = slot; s < slot + 8; ++s)
+                    if (bytes[s] == from)
+                        hit(officer, s, record + s);
+            }
+            for (; slot <= last; ++slot)
+                if (bytes[slot] == from)
+                    hit(officer, slot, record + slot);
         }
     }
 }
@@ -127,12 +136,16 @@ void ReplaceSkillCommand::write(std::uint8_t value)
     if (generation_ != skillGeneration())
         return;
     slotsChanging(officers_, mask_);
-    auto* bytes = reinterpret_cast<std::uint8_t*>(state().SkillRecords.data())
-                + static_cast<std::size_t>(base_) * OfficerSkillsSize;
+    // A place counts officer k's slot i as k * 52 + i from the base officer's record.
+    SkillArray& records = state().SkillRecords;
+    const auto base = static_cast<std::uint64_t>(base_);
+    const auto put = [&](std::uint64_t place) {
+        records[std::size_t(base + place / OfficerSkillsSize)].Slots[std::size_t(place % OfficerSkillsSize)] = value;
+    };
     for (const std::uint32_t place : narrow_)
-        bytes[place] = value;
+        put(place);
     for (const std::uint64_t place : wide_)
-        bytes[place] = value;
+        put(place);
 
     slotsChanged(officers_, mask_);
 }

@@ -45,8 +45,9 @@ const MemoryCase MemoryCases[] = {
     // 120 million locators (960 MB) do not fit: the open stops while reading them.
     {"open, the locators", 120'000'000, 256 * MiB, {},
      [](ArchiveState& state, const std::string& data, const std::string& index) { OpenArchive(state, data, index); }},
-    // 20 million locators fit, their 1040 MB of records do not.
-    {"open, the records", 20'000'000, 512 * MiB, {},
+    // 20 million locators (160 MB) fit, the 80 MB of their places in the records' buffer
+    // do not.
+    {"open, the records", 20'000'000, 192 * MiB, {},
      [](ArchiveState& state, const std::string& data, const std::string& index) { OpenArchive(state, data, index); }},
     {"LoadSkillTable", 120'000'000, 256 * MiB,
      [](ArchiveState& state, const std::string& data, const std::string& index) {
@@ -54,7 +55,8 @@ const MemoryCase MemoryCases[] = {
          state.IndexPath = index;
      },
      [](ArchiveState& state, const std::string&, const std::string&) { LoadSkillTable(state); }},
-    {"LoadOfficerSkills", 2'000'000, 64 * MiB,
+    // The records' places: 8 MB.
+    {"LoadOfficerSkills", 2'000'000, 4 * MiB,
      [](ArchiveState& state, const std::string& data, const std::string& index) { opened(state, data, index, 2'000'000); },
      [](ArchiveState& state, const std::string&, const std::string&) { LoadOfficerSkills(state); }},
     // 2 million boards are 784 MB.

@@ -1,5 +1,5 @@
-// The gathering of skill records into officer order, apart from the format: which reads
-// each layout of records takes, and that every officer gets the bytes at its locator.
+// The reading of skill records, apart from the format: which reads each layout of records
+// takes (one per stretch), and that every officer sees the bytes at its locator.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +19,6 @@ namespace quorlane {
 namespace {
 
 using testing::Bytes;
-using namespace gathering;
 
 std::vector<OfficerLocator> locatorsAt(const std::vector<std::int32_t>& offsets)
 {
@@ -82,26 +81,22 @@ std::vector<std::int32_t> shuffledTouching(std::int32_t officers, std::int32_t f
 
 std::vector<GatherCase> gatherCases()
 {
-    const std::int32_t gap = std::int32_t(ReadThroughGap);
-    // Touching records in officer order, longer than one read of scattered records may
-    // be, with one record far off so that the whole is not dense.
-    const std::int32_t longRun = std::int32_t(MaxReadSpan / 52) + 100;
-    std::vector<std::int32_t> run(static_cast<std::size_t>(longRun));
-    for (std::int32_t k = 0; k < longRun; ++k)
-        run[std::size_t(k)] = 52 * k;
-    run.back() = 3 * std::int32_t(MaxReadSpan);
-    // More touching records than one read of their span takes: window by window.
-    const std::int32_t manyOfficers = std::int32_t(GatherSpanLimit / 52) + 20'000;
+    const std::int32_t page = std::int32_t(StretchPage);
+    // Touching records in officer order, with one record far off.
+    std::vector<std::int32_t> run(20'000);
+    for (std::size_t k = 0; k < run.size(); ++k)
+        run[k] = 52 * std::int32_t(k);
+    run.back() = 3 * (1 << 20);
+    // More than the 32 MiB that the open once read in windows.
+    const std::int32_t manyOfficers = std::int32_t((std::int64_t{32} << 20) / 52) + 20'000;
     return {
         {"touching, shuffled: one read", shuffledTouching(3000, 100), 3000 * 52 + 300, 1},
         {"sharing offsets", {100, 100, 152, 100, 152}, 400, 1},
         {"a record ending at the file's end", {0, 348}, 400, 1},
-        {"scattered, neighbours exactly the gap apart: read together", {0, 52 + gap, 2 * (52 + gap)}, 20'000, 1},
-        {"scattered, a byte more than the gap apart: read alone", {0, 52 + gap + 1, 2 * (52 + gap + 1)}, 20'000, 3},
-        {"a run longer than one scattered read, and one far off", run, std::size_t(run.back()) + 52, 3},
-        {"a span larger than one read: window by window", shuffledTouching(manyOfficers, 10),
-         std::size_t(manyOfficers) * 52 + 10,
-         int((std::int64_t(manyOfficers) * 52 + DenseWindow - 1) / DenseWindow)},
+        {"records on neighbouring pages: read together", {0, page + 100, 2 * page + 200}, 20'000, 1},
+        {"a page free of records between them: read apart", {0, 2 * page + 52, 4 * page + 104}, 20'000, 3},
+        {"a run of touching records, and one far off", run, std::size_t(run.back()) + 52, 2},
+        {"a span larger than 32 MiB: one read", shuffledTouching(manyOfficers, 10), std::size_t(manyOfficers) * 52 + 10, 1},
     };
 }
 
@@ -132,7 +127,6 @@ TEST(RecordGatheringTest, EveryOfficerGetsTheBytesAtItsLocator)
         for (const testing::Transfer& read : access.reads()) {
             EXPECT_GE(read.offset, std::uint64_t(span.start));
             EXPECT_LE(read.offset + read.length, std::uint64_t(span.end));
-            EXPECT_LE(read.length, std::size_t(std::max(MaxReadSpan, std::min(span.bytes(), GatherSpanLimit))));
         }
         ASSERT_EQ(records.size(), c.offsets.size());
         for (std::size_t k = 0; k < c.offsets.size(); ++k)

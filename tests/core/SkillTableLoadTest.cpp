@@ -117,9 +117,9 @@ std::vector<Layout> layouts()
     runAndOne[7] = FirstRecord + 30'000'000;
     return {
         {"together: one read", shuffledRecords(5000, 60), 1},
-        {"together, over more bytes than one read takes: 1 MiB at a time", shuffledRecords(400'000, 88), 34},
+        {"together, over more than 32 MiB: still one read", shuffledRecords(400'000, 88), 1},
         {"far apart: one read each", shuffledRecords(50, 10'000), 50},
-        {"a run longer than one read takes, and one record far from it", runAndOne, 3},
+        {"a long run, and one record far from it: one read each", runAndOne, 2},
     };
 }
 
