@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "archive/ArchiveState.h"
+#include "session/RecordWalk.h"
 #include "session/StepTexts.h"
 
 namespace quorlane {
@@ -30,15 +31,11 @@ void PasteSkillsCommand::redo()
     SkillArray& records = state().SkillRecords;
     std::uint8_t* before = before_.data();
     std::size_t row = 0;
-    officers_.forEachRun([&](std::int32_t first, std::int32_t count) {
-        const auto end = static_cast<std::size_t>(first) + static_cast<std::size_t>(count);
-        for (auto officer = static_cast<std::size_t>(first); officer < end; ++officer) {
-            auto& bytes = records[officer].Slots;
-            const SkillRow& values = rows_[rows_.size() == 1 ? 0 : row++];
-            for (std::size_t slot = 0; slot < SlotCount; ++slot) {
-                *before++ = bytes[slot];
-                bytes[slot] = values[slot];
-            }
+    ForEachRecordToWrite(records, officers_, [&](auto& bytes) {
+        const SkillRow& values = rows_[rows_.size() == 1 ? 0 : row++];
+        for (std::size_t slot = 0; slot < SlotCount; ++slot) {
+            *before++ = bytes[slot];
+            bytes[slot] = values[slot];
         }
     });
     slotsChanged(officers_, EverySlot);
@@ -51,13 +48,9 @@ void PasteSkillsCommand::undo()
     slotsChanging(officers_, EverySlot);
     SkillArray& records = state().SkillRecords;
     const std::uint8_t* before = before_.data();
-    officers_.forEachRun([&](std::int32_t first, std::int32_t count) {
-        const auto end = static_cast<std::size_t>(first) + static_cast<std::size_t>(count);
-        for (auto officer = static_cast<std::size_t>(first); officer < end; ++officer) {
-            auto& bytes = records[officer].Slots;
-            for (std::size_t slot = 0; slot < SlotCount; ++slot)
-                bytes[slot] = *before++;
-        }
+    ForEachRecordToWrite(records, officers_, [&](auto& bytes) {
+        for (std::size_t slot = 0; slot < SlotCount; ++slot)
+            bytes[slot] = *before++;
     });
     slotsChanged(officers_, EverySlot);
 }

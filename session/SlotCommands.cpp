@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "archive/ArchiveState.h"
+#include "session/RecordWalk.h"
 #include "session/StepTexts.h"
 
 namespace quorlane {
@@ -33,15 +34,11 @@ void SetSlotsCommand::redo()
     slotsChanging(officers_, mask_);
     SkillArray& records = state().SkillRecords;
     std::uint8_t* before = before_.data();
-    officers_.forEachRun([&](std::int32_t first, std::int32_t count) {
-        const auto end = static_cast<std::size_t>(first) + static_cast<std::size_t>(count);
-        for (auto officer = static_cast<std::size_t>(first); officer < end; ++officer) {
-            auto& bytes = records[officer].Slots;
-            for (int e = 0; e < editCount_; ++e) {
-                std::uint8_t& slot = bytes[slot_[static_cast<std::size_t>(e)]];
-                *before++ = slot;
-                slot = value_[static_cast<std::size_t>(e)];
-            }
+    ForEachRecordToWrite(records, officers_, [&](auto& bytes) {
+        for (int e = 0; e < editCount_; ++e) {
+            std::uint8_t& slot = bytes[slot_[static_cast<std::size_t>(e)]];
+            *before++ = slot;
+            slot = value_[static_cast<std::size_t>(e)];
         }
     });
     changed();
@@ -54,13 +51,9 @@ void SetSlotsCommand::undo()
     slotsChanging(officers_, mask_);
     SkillArray& records = state().SkillRecords;
     const std::uint8_t* before = before_.data();
-    officers_.forEachRun([&](std::int32_t first, std::int32_t count) {
-        const auto end = static_cast<std::size_t>(first) + static_cast<std::size_t>(count);
-        for (auto officer = static_cast<std::size_t>(first); officer < end; ++officer) {
-            auto& bytes = records[officer].Slots;
-            for (int e = 0; e < editCount_; ++e)
-                bytes[slot_[static_cast<std::size_t>(e)]] = *before++;
-        }
+    ForEachRecordToWrite(records, officers_, [&](auto& bytes) {
+        for (int e = 0; e < editCount_; ++e)
+            bytes[slot_[static_cast<std::size_t>(e)]] = *before++;
     });
     changed();
 }
