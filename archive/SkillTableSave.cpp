@@ -302,6 +302,19 @@ SavePlan stretchesPlan(const ArchiveState& state)
         const auto currentPages = [&] {
             return pagesOf(records, [&](std::size_t s, std::size_t from) { return pieces[s].current.data() + from; });
         };
+        // The records laid over the bytes the file holds now, which the pieces then write:
+        // the bytes between records go back as the file holds them.
+        const auto layOverCurrent = [&] {
+            std::vector<const std::uint8_t*> base(stretches.size());
+            for (std::size_t s = 0; s < stretches.size(); ++s)
+                base[s] = pieces[s].current.data();
+            reading->image = laidOver(records, base.data());
+            std::size_t from = 0;
+            for (std::size_t s = 0; s < stretches.size(); ++s) {
+                pieces[s].replacement = std::span<const std::uint8_t>(reading->image.data() + from, stretches[s].length);
+                from += stretches[s].length;
+            }
+        };
         std::size_t pageCount = 0;
         for (const SkillStretch& stretch : stretches)
             pageCount += (stretch.length + SkillPage - 1) / SkillPage;
@@ -313,15 +326,7 @@ SavePlan stretchesPlan(const ArchiveState& state)
         if (!known.known()) {
             // Nothing is known of the disk (a save of the board table wrote into the
             // stretches): the bytes between records go back as the file holds them now.
-            std::vector<const std::uint8_t*> base(stretches.size());
-            for (std::size_t s = 0; s < stretches.size(); ++s)
-                base[s] = pieces[s].current.data();
-            reading->image = laidOver(records, base.data());
-            std::size_t from = 0;
-            for (std::size_t s = 0; s < stretches.size(); ++s) {
-                pieces[s].replacement = std::span<const std::uint8_t>(reading->image.data() + from, stretches[s].length);
-                from += stretches[s].length;
-            }
+            layOverCurrent();
         } else if (known.uncheckedForBench) {
         } else {
             const bool incremental = savedPages.size() == pageCount && records.privateOfficers().empty();
@@ -354,15 +359,7 @@ SavePlan stretchesPlan(const ArchiveState& state)
                 known.loadedLater = false;
             }
             if (betweenChanged) {
-                std::vector<const std::uint8_t*> base(stretches.size());
-                for (std::size_t s = 0; s < stretches.size(); ++s)
-                    base[s] = pieces[s].current.data();
-                reading->image = laidOver(records, base.data());
-                std::size_t from = 0;
-                for (std::size_t s = 0; s < stretches.size(); ++s) {
-                    pieces[s].replacement = std::span<const std::uint8_t>(reading->image.data() + from, stretches[s].length);
-                    from += stretches[s].length;
-                }
+                layOverCurrent();
             }
         }
         if (known.known() && !known.uncheckedForBench) {
