@@ -250,5 +250,29 @@ TEST(UnsavedMarks, SkillAndBoardEditsAreTrackedApart)
     EXPECT_TRUE(session.boardsModified());
 }
 
+// A batch over officers far apart, many more than the records asked for ahead of their
+// write: each gets its edits, in officer order, and the undo puts back every byte.
+TEST(EditCommands, AScatteredBatchWritesEveryOfficerOfItsSetAndItsUndoEveryByte)
+{
+    constexpr std::int32_t Officers = 100;
+    EditSession session(tableOf(Officers));
+    const SkillArray before = session.state().SkillRecords;
+    std::vector<std::uint64_t> bits(2, 0);
+    for (std::int32_t k = 1; k < Officers; k += 3)
+        bits[std::size_t(k / 64)] |= std::uint64_t{1} << (k % 64);
+    auto batch = session.setSlotsOf(OfficerSet::FromBits(0, bits), {{4, 200}, {40, 201}});
+    ASSERT_TRUE(batch);
+    batch->redo();
+    for (std::int32_t k = 0; k < Officers; ++k) {
+        const bool inSet = k % 3 == 1;
+        for (int s = 0; s < SlotCount; ++s) {
+            const std::uint8_t expected = inSet && s == 4 ? 200 : inSet && s == 40 ? 201 : before[std::size_t(k)].Slots[std::size_t(s)];
+            ASSERT_EQ(slotOf(session, k, s), expected) << k << " " << s;
+        }
+    }
+    batch->undo();
+    EXPECT_TRUE(session.state().SkillRecords == before);
+}
+
 } // namespace
 } // namespace quorlane
