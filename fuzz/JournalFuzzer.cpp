@@ -199,10 +199,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         before = memory.bytes(archive.dataPath);
         if (mayRefuse([&] { SaveOfficerSkills(state); })) {
             expectWithin(before, memory.bytes(archive.dataPath), allowed, "a save writes only its records and the journal's ranges");
+            // Every record as the save lays them, in officer order: a recovery or an undo
+            // may have put back locators under which records share bytes, and a later
+            // officer's record then covers part of an earlier one's.
+            Bytes laid = before;
+            for (std::size_t k = 0; k < state.SkillRecords.size(); ++k)
+                std::copy(state.SkillRecords[k].Slots.begin(), state.SkillRecords[k].Slots.end(),
+                          laid.begin() + state.Locators[k].Offset);
             const Bytes& now = memory.bytes(archive.dataPath);
-            expect(std::equal(state.SkillRecords[0].Slots.begin(), state.SkillRecords[0].Slots.end(),
-                              now.begin() + state.Locators[0].Offset),
-                   "a save that succeeds leaves its record");
+            const auto record = [&](const Bytes& bytes) { return bytes.begin() + state.Locators[0].Offset; };
+            expect(std::equal(record(laid), record(laid) + OfficerSkillsSize, record(now)),
+                   "a save that succeeds leaves its records");
             JournalReport after;
             expect(mayRefuse([&] { after = InspectJournal(archive.dataPath); }), "the journal a save leaves can be read");
             expect(after.state == JournalState::Clean, "a save leaves no unfinished save");
