@@ -1,11 +1,17 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 #include "archive/ArchiveState.h"
 #include "archive/BoardTable.h"
 #include "archive/SkillTable.h"
 #include "bench/AgainstLimit.h"
+#include "bench/BenchArchives.h"
 #include "tools/SampleArchive.h"
 
 namespace quorlane::bench {
@@ -38,6 +44,25 @@ inline TimedSide BoardRead(const sample::SampleLayout& layout)
         benchmark::DoNotOptimize(state.BoardRecords.data());
         return seconds;
     };
+}
+
+using BoardMeasure = void (*)(benchmark::State&, const sample::SampleLayout&);
+
+// Registers each measure as "name/officers" at each officer count, in manual time and
+// milliseconds, then notes the archives' size in the context.
+inline void RegisterAtEachCount(const std::vector<std::pair<const char*, BoardMeasure>>& measures,
+                                const BenchArchives& archives, const std::vector<std::int32_t>& counts)
+{
+    for (const auto& [name, measure] : measures) {
+        for (const std::int32_t officers : counts) {
+            const sample::SampleLayout& layout = archives.layout(officers);
+            benchmark::RegisterBenchmark((std::string(name) + "/" + std::to_string(officers)).c_str(),
+                                         [measure, &layout](benchmark::State& run) { measure(run, layout); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    benchmark::AddCustomContext("archives", std::to_string(archives.diskBytes() >> 20) + " MiB on disk, in the page cache");
 }
 
 } // namespace quorlane::bench

@@ -112,18 +112,7 @@ int main(int argc, char** argv)
         return 2;
     try {
         const BenchArchives archives(counts);
-        using Measured = void (*)(benchmark::State&, const sample::SampleLayout&);
-        const std::pair<const char*, Measured> measured[] = {{"BoardProblemsFill", Fill}, {"BoardFaultScan", Scan}};
-        for (const auto& [name, measure] : measured) {
-            for (const std::int32_t officers : counts) {
-                const sample::SampleLayout& layout = archives.layout(officers);
-                benchmark::RegisterBenchmark((std::string(name) + "/" + std::to_string(officers)).c_str(),
-                                             [measure, &layout](benchmark::State& run) { measure(run, layout); })
-                    ->UseManualTime()
-                    ->Unit(benchmark::kMillisecond);
-            }
-        }
-        benchmark::AddCustomContext("archives", std::to_string(archives.diskBytes() >> 20) + " MiB on disk, in the page cache");
+        RegisterAtEachCount({{"BoardProblemsFill", Fill}, {"BoardFaultScan", Scan}}, archives, counts);
         benchmark::RunSpecifiedBenchmarks();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_board_problems: %s\n", error.what());

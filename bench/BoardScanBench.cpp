@@ -78,18 +78,7 @@ int main(int argc, char** argv)
 {
     return RunBenchmarkProgram("bench_board_scan", argc, argv, {41, 10'000, 100'000, 1'000'000}, [](const std::vector<std::int32_t>& counts) {
         const BenchArchives archives(counts);
-        using Check = void (*)(benchmark::State&, const sample::SampleLayout&);
-        const std::pair<const char*, Check> checks[] = {{"BoardFaultScan", Scan}, {"CheckReport", Report}};
-        for (const auto& [name, check] : checks) {
-            for (const std::int32_t officers : counts) {
-                const sample::SampleLayout& layout = archives.layout(officers);
-                benchmark::RegisterBenchmark((std::string(name) + "/" + std::to_string(officers)).c_str(),
-                                             [check, &layout](benchmark::State& run) { check(run, layout); })
-                    ->UseManualTime()
-                    ->Unit(benchmark::kMillisecond);
-            }
-        }
-        benchmark::AddCustomContext("archives", std::to_string(archives.diskBytes() >> 20) + " MiB on disk, in the page cache");
+        RegisterAtEachCount({{"BoardFaultScan", Scan}, {"CheckReport", Report}}, archives, counts);
         benchmark::RunSpecifiedBenchmarks();
     });
 }
