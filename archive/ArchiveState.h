@@ -19,7 +19,7 @@ struct ArchiveState {
     std::string IndexPath;  // UTF-8; empty until the first successful open
     std::vector<IndexEntry> IndexEntries;  // IndexRecordCount entries once sized
     std::int32_t OfficerCount = 0;
-    std::vector<OfficerLocator> Locators;     // offsets absolute after loading
+    LocatorArray Locators;     // offsets absolute after loading
     SkillArray SkillRecords;
     std::int32_t FirstRecordOffset = 0;
     std::int32_t BoardTableStart = 0;

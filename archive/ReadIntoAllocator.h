@@ -1,6 +1,8 @@
 #pragma once
 
+#include <compare>
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -11,7 +13,16 @@ namespace quorlane {
 
 // Emplaced into an array that uses ReadIntoAllocator: an element that the caller writes
 // before anything reads it.
-struct Unwritten {};
+struct Unwritten {
+    // Only for std::vector's insertion in the middle of an array, which compiles along
+    // with its insertion at the end but is never run by AppendUnwritten: there, an
+    // element would be assigned the value-initialised one.
+    template <typename T>
+    operator T() const
+    {
+        return T{};
+    }
+};
 
 // std::allocator's memory for an array that a load fills itself, with a read straight
 // into it or a copy of each element. An element emplaced with Unwritten{} is left as the
@@ -55,14 +66,39 @@ public:
     friend bool operator==(const ReadIntoAllocator&, const ReadIntoAllocator&) = default;
 };
 
+// Counts off unwritten elements: inserted from a range of these, an array grows by the
+// range's length in one step, where a loop of emplace_back() checks and moves its end
+// once per element.
+struct UnwrittenCount {
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = Unwritten;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Unwritten*;
+    using reference = Unwritten;
+
+    std::ptrdiff_t n = 0;
+
+    Unwritten operator*() const { return {}; }
+    Unwritten operator[](std::ptrdiff_t) const { return {}; }
+    UnwrittenCount& operator++() { ++n; return *this; }
+    UnwrittenCount operator++(int) { UnwrittenCount old = *this; ++n; return old; }
+    UnwrittenCount& operator--() { --n; return *this; }
+    UnwrittenCount operator--(int) { UnwrittenCount old = *this; --n; return old; }
+    UnwrittenCount& operator+=(std::ptrdiff_t d) { n += d; return *this; }
+    UnwrittenCount& operator-=(std::ptrdiff_t d) { n -= d; return *this; }
+    friend UnwrittenCount operator+(UnwrittenCount it, std::ptrdiff_t d) { return it += d; }
+    friend UnwrittenCount operator+(std::ptrdiff_t d, UnwrittenCount it) { return it += d; }
+    friend UnwrittenCount operator-(UnwrittenCount it, std::ptrdiff_t d) { return it -= d; }
+    friend std::ptrdiff_t operator-(UnwrittenCount a, UnwrittenCount b) { return a.n - b.n; }
+    friend auto operator<=>(UnwrittenCount, UnwrittenCount) = default;
+};
+
 // Appends `count` unwritten elements to `array`, for the caller to write every one of
 // them before anything reads it.
 template <typename T>
 void AppendUnwritten(std::vector<T, ReadIntoAllocator<T>>& array, std::size_t count)
 {
-    array.reserve(array.size() + count);
-    for (std::size_t k = 0; k < count; ++k)
-        array.emplace_back(Unwritten{});
+    array.insert(array.end(), UnwrittenCount{0}, UnwrittenCount{std::ptrdiff_t(count)});
 }
 
 } // namespace quorlane

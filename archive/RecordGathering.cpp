@@ -1,8 +1,12 @@
 #include "archive/RecordGathering.h"
 
+#include "archive/LocatorPass.h"
+
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <utility>
 
 
@@ -10,7 +14,7 @@ namespace quorlane {
 
 // A stable radix sort over the offsets: its cost grows with the officers alone, where a
 // comparison sort made the sort the slowest step of opening a large table.
-std::vector<std::int32_t> ByOffset(const std::vector<OfficerLocator>& locators)
+std::vector<std::int32_t> ByOffset(const LocatorArray& locators)
 {
     constexpr int DigitBits = 11;
     constexpr std::uint32_t DigitMask = (1u << DigitBits) - 1;
@@ -45,7 +49,7 @@ std::vector<std::int32_t> ByOffset(const std::vector<OfficerLocator>& locators)
 namespace {
 
 // Runs of touching records, the fallback for stretches that would be too large.
-RecordStretches touchingRuns(const std::vector<OfficerLocator>& locators)
+RecordStretches touchingRuns(const LocatorArray& locators)
 {
     RecordStretches layout;
     std::vector<RecordStretches::Stretch>& stretches = layout.stretches;
@@ -70,7 +74,7 @@ RecordStretches touchingRuns(const std::vector<OfficerLocator>& locators)
 
 // Found through the pages the records touch, in one pass over the officers and one over
 // the pages: nothing is sorted.
-RecordStretches StretchesOf(const std::vector<OfficerLocator>& locators, const RecordSpan& span)
+RecordStretches StretchesOf(const LocatorArray& locators, const RecordSpan& span)
 {
     RecordStretches layout;
     if (locators.empty())
@@ -109,29 +113,76 @@ RecordStretches StretchesOf(const std::vector<OfficerLocator>& locators, const R
     return layout;
 }
 
-SkillArray GatherRecords(CheckedFile& data, const std::vector<OfficerLocator>& locators, const RecordSpan& span)
+namespace {
+
+// The quick test of one stretch looks at the start of every SampleStep-th record only:
+// in a table without gaps every page holds many records' starts (78 at 52 bytes a
+// record), so that a page of it left without a sampled start is next to impossible,
+// however the records are ordered. What it finds is certain: when the sampled starts
+// leave no page without a record, neither do all of them. When they do leave one,
+// GatherRecords looks at every record.
+constexpr std::size_t SampleStep = 4;
+
+// The one pass over the officers (LocatorPass.h): the lowest and highest offset, each
+// record's place relative to officer 0's, and the locators moved by `bias` (Rebase).
+// Then the places are made relative to the lowest record, and the quick test is made.
+template <bool Rebase>
+RecordPlaces placeRecords(std::conditional_t<Rebase, LocatorArray&, const LocatorArray&> locators, std::uint32_t bias)
+{
+    RecordPlaces placed;
+    const std::size_t count = locators.size();
+    if (count == 0)
+        return placed;
+    AppendUnwritten(placed.places, count);
+    std::uint32_t* const places = placed.places.data();
+    const auto origin = std::uint32_t(locators[0].Offset);
+    OffsetBounds bounds;
+    if constexpr (Rebase)
+        bounds = RebaseLocators(locators.data(), places, count, bias, origin);
+    else
+        bounds = PlaceLocators(locators.data(), places, count, origin);
+    placed.lowest = bounds.lowest;
+    placed.highest = bounds.highest;
+
+    const std::uint32_t shift = origin - std::uint32_t(bounds.lowest);
+    if (shift != 0)
+        for (std::size_t k = 0; k < count; ++k)
+            places[k] += shift;
+
+    const std::uint64_t spanBytes = std::uint64_t(std::int64_t{bounds.highest} - bounds.lowest) + OfficerSkillsSize;
+    if (spanBytes > std::uint64_t(StretchLimit) || spanBytes / StretchPage > count / SampleStep)
+        return placed;  // too large, or sparser than the sample can show
+    const std::size_t pages = std::size_t((spanBytes + StretchPage - 1) / StretchPage);
+    std::vector<std::uint8_t> started(pages, 0);
+    for (std::size_t k = 0; k < count; k += SampleStep)
+        started[places[k] / StretchPage] = 1;
+    started[pages - 1] = 1;  // the last record's end lies in it
+    placed.oneRun = std::find(started.begin(), started.end(), std::uint8_t{0}) == started.end();
+    return placed;
+}
+
+} // namespace
+
+RecordPlaces RebaseAndPlaceRecords(LocatorArray& locators, std::uint32_t bias)
+{
+    return placeRecords<true>(locators, bias);
+}
+
+SkillArray GatherRecords(CheckedFile& data, const LocatorArray& locators, const RecordSpan& span)
+{
+    return GatherRecords(data, locators, span, placeRecords<false>(locators, 0));
+}
+
+SkillArray GatherRecords(CheckedFile& data, const LocatorArray& locators, const RecordSpan& span, RecordPlaces placed)
 {
     const std::size_t count = locators.size();
-    std::vector<std::uint32_t> places = std::vector<std::uint32_t>(count);
-    // One pass over the officers: each one's place as if the span were one stretch, and
-    // the pages the records touch.
+    RecordPlaceArray places(std::move(placed.places));
     const std::int64_t first = count == 0 ? 0 : span.start;
     const std::size_t spanBytes = count == 0 ? 0 : std::size_t(span.end - span.start);
-    const std::size_t pages = (spanBytes + StretchPage - 1) / StretchPage;
-    std::vector<std::uint8_t> touched(pages + 1, 0);
-    for (std::size_t k = 0; k < count; ++k) {
-        const auto at = std::uint32_t(locators[k].Offset - first);
-        places[k] = at;
-        touched[at / StretchPage] = 1;
-        touched[(at + OfficerSkillsSize - 1) / StretchPage] = 1;
-    }
-    bool oneRun = spanBytes <= std::size_t(StretchLimit);
-    for (std::size_t p = 0; p < pages && oneRun; ++p)
-        oneRun = touched[p] != 0;
     std::vector<SkillStretch> stretches;
     std::size_t total = 0;
     if (count == 0) {
-    } else if (oneRun) {
+    } else if (placed.oneRun) {
         stretches.push_back({first, 0, spanBytes});
         total = spanBytes;
     } else {
@@ -150,7 +201,6 @@ SkillArray GatherRecords(CheckedFile& data, const std::vector<OfficerLocator>& l
             places[k] = std::uint32_t(stretch.at + std::size_t(locators[k].Offset - stretch.fileOffset));
         }
     }
-    std::vector<std::uint8_t>().swap(touched);
     auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(total, 1));
     for (const SkillStretch& stretch : stretches)
         data.readExact(std::uint64_t(stretch.fileOffset), std::span(bytes.get() + stretch.at, stretch.length));

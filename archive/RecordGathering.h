@@ -31,7 +31,7 @@ struct RecordSpan {
 
 // Officer indices ordered by where their records lie (by index where they share an
 // offset). The offsets must be 0 or more.
-std::vector<std::int32_t> ByOffset(const std::vector<OfficerLocator>& locators);
+std::vector<std::int32_t> ByOffset(const LocatorArray& locators);
 
 // Records with a whole page (4096 bytes, counted from the first record) between them that
 // holds no record lie in stretches of their own (a locator far from the others); closer
@@ -53,12 +53,33 @@ struct RecordStretches {
     std::vector<Stretch> stretches;
     std::vector<std::uint32_t> stretchOf;
 };
-RecordStretches StretchesOf(const std::vector<OfficerLocator>& locators, const RecordSpan& span);
+RecordStretches StretchesOf(const LocatorArray& locators, const RecordSpan& span);
 
 // The skill records at the locators, read from the open data file: each stretch in one
 // read into one buffer, kept as the array's (SkillRecords.h). `span` is the records'
 // span; every record must lie inside the file. A failed read throws the file's
 // ArchiveError; a failed allocation throws std::bad_alloc.
-SkillArray GatherRecords(CheckedFile& data, const std::vector<OfficerLocator>& locators, const RecordSpan& span);
+SkillArray GatherRecords(CheckedFile& data, const LocatorArray& locators, const RecordSpan& span);
+
+// Each officer's place in the buffer if the span is read as one stretch; the lowest and
+// highest offset of the locators it was found from; and whether the span is known to be
+// one stretch (no page of it without a record, and no larger than StretchLimit). When
+// that is not known, GatherRecords finds the stretches.
+struct RecordPlaces {
+    RecordPlaceArray places;
+    std::int32_t lowest = 0;
+    std::int32_t highest = 0;
+    bool oneRun = false;
+};
+
+// The places of the records at `locators`, found in the one pass over them that also
+// adds `bias` to every locator's offset (modulo 2^32): the open's pass that makes the
+// file's offsets absolute. `lowest` and `highest` are of the offsets before the move, for
+// the caller to check that every record lies inside the file before anything else is
+// done with the places.
+RecordPlaces RebaseAndPlaceRecords(LocatorArray& locators, std::uint32_t bias);
+
+// GatherRecords with the places found already.
+SkillArray GatherRecords(CheckedFile& data, const LocatorArray& locators, const RecordSpan& span, RecordPlaces placed);
 
 } // namespace quorlane

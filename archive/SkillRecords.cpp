@@ -58,7 +58,7 @@ void SkillArray::resize(std::size_t count)
     const std::size_t kept = std::min(count, size());
     for (std::size_t k = 0; k < kept; ++k)
         std::memcpy(bytes.get() + k * OfficerSkillsSize, static_cast<const SkillArray&>(*this)[k].Slots.data(), OfficerSkillsSize);
-    std::vector<std::uint32_t> places(count);
+    RecordPlaceArray places(count);
     for (std::size_t k = 0; k < count; ++k)
         places[k] = std::uint32_t(k * OfficerSkillsSize);
     SkillArray resized;
@@ -87,7 +87,7 @@ bool operator==(const SkillArray& a, const SkillArray& b)
 }
 
 SkillArray SkillArray::fromStretches(std::unique_ptr<std::uint8_t[]> bytes, std::size_t byteCount, std::vector<SkillStretch> stretches,
-                                     std::vector<std::uint32_t> places)
+                                     RecordPlaceArray places)
 {
     SkillArray array;
     array.bytes_ = std::move(bytes);

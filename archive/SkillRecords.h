@@ -34,6 +34,10 @@ struct OfficerLocator {
     friend bool operator==(const OfficerLocator&, const OfficerLocator&) = default;
 };
 
+// The locators of a table, by officer. The open reads them from the file straight into
+// the array's memory, which nothing zeroes first (ReadIntoAllocator.h).
+using LocatorArray = std::vector<OfficerLocator, ReadIntoAllocator<OfficerLocator>>;
+
 // One officer's 52-byte skill record: Slots[0..48] hold skill ids, Slots[49..51] are
 // carried through unchanged.
 struct OfficerSkills {
@@ -53,6 +57,10 @@ struct SkillStretch {
 };
 
 inline constexpr std::size_t SkillPage = 4096;
+
+// Where each officer's record lies in a SkillArray's buffer, by officer: filled by the
+// load in its pass over the locators, with nothing zeroing it first.
+using RecordPlaceArray = std::vector<std::uint32_t, ReadIntoAllocator<std::uint32_t>>;
 
 // The skill records of all officers, indexed by officer. Read from a file, it is the
 // bytes of the stretches the records lie in, as one read of each brought them (the
@@ -126,7 +134,7 @@ public:
     // Records read from a file: `bytes` (of `byteCount`) holds `stretches`, and officer
     // k's record is at places[k], wholly inside one stretch.
     static SkillArray fromStretches(std::unique_ptr<std::uint8_t[]> bytes, std::size_t byteCount, std::vector<SkillStretch> stretches,
-                                    std::vector<std::uint32_t> places);
+                                    RecordPlaceArray places);
 
     // The file's stretches the buffer holds, in increasing offset; empty when built in memory.
     const std::vector<SkillStretch>& stretches() const { return stretches_; }
@@ -166,7 +174,7 @@ private:
 
     std::unique_ptr<std::uint8_t[]> bytes_;
     std::size_t byteCount_ = 0;
-    std::vector<std::uint32_t> places_;
+    RecordPlaceArray places_;
     std::vector<SkillStretch> stretches_;
     // Records of their own (privateOf_[k] is 1 + the index, 0 for the buffer's), made at
     // the first write when records share bytes; never grown after.

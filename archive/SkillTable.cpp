@@ -35,10 +35,13 @@ bool hasSkillTable(const ArchiveState& state)
 }
 
 // The locators of the skill table at `start` of the open data file, made absolute, each
-// record checked to lie wholly inside the file; and the span of the records.
+// record checked to lie wholly inside the file; the span of the records; and where the
+// records will lie in the buffer they are read into.
 struct TableLocators {
-    std::vector<OfficerLocator> locators;
+    LocatorArray locators;
     RecordSpan span;
+    std::uint32_t bias = 0;
+    RecordPlaces placed;
 };
 
 TableLocators readLocators(CheckedFile& data, const std::string& dataPath, std::int32_t start, std::uint64_t length)
@@ -63,12 +66,11 @@ TableLocators readLocators(CheckedFile& data, const std::string& dataPath, std::
                                        : std::int64_t(std::min<std::uint64_t>(length - OfficerSkillsSize, std::numeric_limits<std::int32_t>::max()));
     try {
         // The file holds every byte of the locators (checked above): they are read in one
-        // read straight into the array, which on a little-endian machine holds them as the
-        // file does, then made absolute and checked in a pass that needs no branch per
-        // locator.
+        // read straight into the array's unwritten memory, which on a little-endian
+        // machine then holds them as the file does.
         TableLocators table;
-        table.locators.resize(std::size_t(count));
-        std::vector<OfficerLocator>& locators = table.locators;
+        LocatorArray& locators = table.locators;
+        AppendUnwritten(locators, std::size_t(count));
         static_assert(sizeof(OfficerLocator) == OfficerLocatorSize);
         const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(locators.data()), std::size_t(count) * OfficerLocatorSize);
         data.readExact(std::uint64_t(start) + CountSize, bytes);
@@ -79,21 +81,17 @@ TableLocators readLocators(CheckedFile& data, const std::string& dataPath, std::
                 locators[k] = OfficerLocator::decode(raw);
             }
         }
-        // Made absolute (modulo 2^32) in the same pass that finds the lowest and highest
-        // offset; the file's offset comes back by the same sum's inverse.
-        const auto bias = std::uint32_t(start);
-        std::int32_t lowest = std::numeric_limits<std::int32_t>::max();
-        std::int32_t highest = std::numeric_limits<std::int32_t>::min();
-        for (OfficerLocator& locator : locators) {
-            const std::int32_t relative = locator.Offset;
-            lowest = std::min(lowest, relative);
-            highest = std::max(highest, relative);
-            locator.Offset = std::int32_t(std::uint32_t(relative) + bias);
-        }
+        // Made absolute (modulo 2^32) in the pass that finds the lowest and highest
+        // offset and places the records; the file's offset comes back by the same sum's
+        // inverse.
+        table.bias = std::uint32_t(start);
+        table.placed = RebaseAndPlaceRecords(locators, table.bias);
+        const std::int32_t lowest = table.placed.lowest;
+        const std::int32_t highest = table.placed.highest;
         if (std::int64_t{start} + lowest < 0 || std::int64_t{start} + highest > lastStart) [[unlikely]] {
             // Refused under the first officer whose record does not fit.
             for (std::size_t k = 0; k < locators.size(); ++k) {
-                const auto relative = std::int32_t(std::uint32_t(locators[k].Offset) - bias);
+                const auto relative = std::int32_t(std::uint32_t(locators[k].Offset) - table.bias);
                 const std::int64_t absolute = std::int64_t{start} + relative;
                 if (absolute >= 0 && absolute <= lastStart)
                     continue;
@@ -110,10 +108,19 @@ TableLocators readLocators(CheckedFile& data, const std::string& dataPath, std::
     }
 }
 
-// The records at the checked locators, with a failed allocation refused as a malformed
-// archive is.
-SkillArray readRecords(CheckedFile& data, const std::string& dataPath, const std::vector<OfficerLocator>& locators,
-                       const RecordSpan& span)
+// The records at the locators, with a failed allocation refused as a malformed archive is.
+SkillArray readRecords(CheckedFile& data, const std::string& dataPath, TableLocators& table)
+{
+    try {
+        return GatherRecords(data, table.locators, table.span, std::move(table.placed));
+    } catch (const std::bad_alloc&) {
+        throw ArchiveError(messages::OutOfMemory(dataPath, std::int32_t(table.locators.size())));
+    }
+}
+
+// The records at checked absolute locators, with a failed allocation refused as a
+// malformed archive is.
+SkillArray readRecords(CheckedFile& data, const std::string& dataPath, const LocatorArray& locators, const RecordSpan& span)
 {
     try {
         return GatherRecords(data, locators, span);
@@ -129,7 +136,7 @@ enum class Records { Read, Zeroed };
 
 struct SkillTableReading {
     std::vector<IndexEntry> entries;
-    std::vector<OfficerLocator> locators;
+    LocatorArray locators;
     SkillArray records;
     KnownTable onDisk;  // of the records read; unknown for zeroed ones
 };
@@ -142,9 +149,10 @@ SkillTableReading readSkillTable(const std::string& indexPath, const std::string
     CheckedFile data(dataPath, FileMode::Read, FileRole::Data);
     TableLocators table = readLocators(data, dataPath, start, data.size());
     if (records == Records::Read) {
-        reading.records = readRecords(data, dataPath, table.locators, table.span);
+        reading.records = readRecords(data, dataPath, table);
         reading.onDisk = KnownTable::LoadedLater();
     } else {
+        table.placed = RecordPlaces{};
         try {
             reading.records.assign(table.locators.size(), OfficerSkills{});
         } catch (const std::bad_alloc&) {

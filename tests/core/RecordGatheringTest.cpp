@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/CheckedFile.h"
+#include "archive/LocatorPass.h"
 #include "archive/RecordGathering.h"
 #include "support/FaultyFileAccess.h"
 #include "support/MemoryFileAccess.h"
@@ -20,9 +21,9 @@ namespace {
 
 using testing::Bytes;
 
-std::vector<OfficerLocator> locatorsAt(const std::vector<std::int32_t>& offsets)
+LocatorArray locatorsAt(const std::vector<std::int32_t>& offsets)
 {
-    std::vector<OfficerLocator> locators;
+    LocatorArray locators;
     for (const std::int32_t offset : offsets)
         locators.push_back({offset, 0});
     return locators;
@@ -89,13 +90,26 @@ std::vector<GatherCase> gatherCases()
     run.back() = 3 * (1 << 20);
     // More than the 32 MiB that the open once read in windows.
     const std::int32_t manyOfficers = std::int32_t((std::int64_t{32} << 20) / 52) + 20'000;
+    // Touching records, every fourth officer's on the first pages: most pages hold the
+    // start of no fourth officer's record.
+    std::vector<std::int32_t> fourthsFirst(4000);
+    for (std::size_t k = 0; k < fourthsFirst.size(); ++k) {
+        const std::size_t slot = k % 4 == 0 ? k / 4 : fourthsFirst.size() / 4 + (k - k / 4 - 1);
+        fourthsFirst[k] = 52 * std::int32_t(slot);
+    }
+    // Touching records but for a gap of a page less one byte, on every page.
+    std::vector<std::int32_t> gapped;
+    for (std::int32_t at = 0; gapped.size() < 2000; at += 52)
+        gapped.push_back(at % (2 * page) < 52 * 10 ? at : (at + page - 1));
     return {
         {"touching, shuffled: one read", shuffledTouching(3000, 100), 3000 * 52 + 300, 1},
+        {"touching, every fourth officer's first: one read", fourthsFirst, 4000 * 52, 1},
         {"sharing offsets", {100, 100, 152, 100, 152}, 400, 1},
         {"a record ending at the file's end", {0, 348}, 400, 1},
         {"records on neighbouring pages: read together", {0, page + 100, 2 * page + 200}, 20'000, 1},
         {"a page free of records between them: read apart", {0, 2 * page + 52, 4 * page + 104}, 20'000, 3},
         {"a run of touching records, and one far off", run, std::size_t(run.back()) + 52, 2},
+        {"gaps shorter than a page on every page: one read", gapped, std::size_t(gapped.back()) + 52, 1},
         {"a span larger than 32 MiB: one read", shuffledTouching(manyOfficers, 10), std::size_t(manyOfficers) * 52 + 10, 1},
     };
 }
@@ -115,7 +129,7 @@ TEST(RecordGatheringTest, EveryOfficerGetsTheBytesAtItsLocator)
         testing::FaultyFileAccess access(memory);
         const testing::ScopedFileAccess installed(access);
 
-        const std::vector<OfficerLocator> locators = locatorsAt(c.offsets);
+        const LocatorArray locators = locatorsAt(c.offsets);
         RecordSpan span;
         for (const std::int32_t offset : c.offsets)
             span.take(offset);
@@ -131,6 +145,32 @@ TEST(RecordGatheringTest, EveryOfficerGetsTheBytesAtItsLocator)
         ASSERT_EQ(records.size(), c.offsets.size());
         for (std::size_t k = 0; k < c.offsets.size(); ++k)
             ASSERT_EQ(0, std::memcmp(records[k].Slots.data(), file.data() + c.offsets[k], 52)) << "officer " << k;
+    }
+}
+
+// The pass over the locators that a processor with AVX2 runs gives what the baseline pass
+// gives: offsets anywhere in 32 bits, biases that wrap, counts not a multiple of a lane.
+TEST(RecordGatheringTest, ThePassOverTheLocatorsIsTheSameOnEveryProcessor)
+{
+    std::mt19937 random(5);
+    for (const std::size_t count : {std::size_t{1}, std::size_t{7}, std::size_t{33}, std::size_t{10'001}}) {
+        for (const std::uint32_t bias : {0u, 35'654u, 0xFFFF'FF00u}) {
+            SCOPED_TRACE(::testing::Message() << count << " locators, bias " << bias);
+            LocatorArray locators(count);
+            for (OfficerLocator& locator : locators)
+                locator = {std::int32_t(random()), std::uint32_t(random())};
+            LocatorArray baseline = locators;
+            std::vector<std::uint32_t> places(count);
+            std::vector<std::uint32_t> baselinePlaces(count);
+            const auto origin = std::uint32_t(locators[0].Offset);
+            const OffsetBounds bounds = RebaseLocators(locators.data(), places.data(), count, bias, origin);
+            const OffsetBounds expected = RebaseLocatorsBaseline(baseline.data(), baselinePlaces.data(), count, bias, origin);
+            EXPECT_EQ(bounds.lowest, expected.lowest);
+            EXPECT_EQ(bounds.highest, expected.highest);
+            EXPECT_EQ(places, baselinePlaces);
+            EXPECT_TRUE(locators == baseline);
+            EXPECT_EQ(places[0], 0u);
+        }
     }
 }
 
