@@ -34,6 +34,9 @@ bool hasSkillTable(const ArchiveState& state)
         && state.SkillRecords.size() == std::size_t(state.OfficerCount);
 }
 
+// Whether a load reads the records or gives zeroed ones.
+enum class Records { Read, Zeroed };
+
 // The locators of the skill table at `start` of the open data file, made absolute, each
 // record checked to lie wholly inside the file; the span of the records; and where the
 // records will lie in the buffer they are read into.
@@ -44,7 +47,7 @@ struct TableLocators {
     RecordPlaces placed;
 };
 
-TableLocators readLocators(CheckedFile& data, const std::string& dataPath, std::int32_t start, std::uint64_t length)
+TableLocators readLocators(CheckedFile& data, const std::string& dataPath, std::int32_t start, std::uint64_t length, Records records)
 {
     if (start < 0 || std::uint64_t(start) + CountSize > length)
         throw ArchiveError(messages::SkillTableOutside(dataPath, start, length));
@@ -82,12 +85,22 @@ TableLocators readLocators(CheckedFile& data, const std::string& dataPath, std::
             }
         }
         // Made absolute (modulo 2^32) in the pass that finds the lowest and highest
-        // offset and places the records; the file's offset comes back by the same sum's
-        // inverse.
+        // offset (and places the records that are read); the file's offset comes back by
+        // the same sum's inverse.
         table.bias = std::uint32_t(start);
-        table.placed = RebaseAndPlaceRecords(locators, table.bias);
-        const std::int32_t lowest = table.placed.lowest;
-        const std::int32_t highest = table.placed.highest;
+        std::int32_t lowest = std::numeric_limits<std::int32_t>::max();
+        std::int32_t highest = std::numeric_limits<std::int32_t>::min();
+        if (records == Records::Read) {
+            table.placed = RebaseAndPlaceRecords(locators, table.bias);
+            lowest = table.placed.lowest;
+            highest = table.placed.highest;
+        } else {
+            for (OfficerLocator& locator : locators) {
+                lowest = std::min(lowest, locator.Offset);
+                highest = std::max(highest, locator.Offset);
+                locator.Offset = std::int32_t(std::uint32_t(locator.Offset) + table.bias);
+            }
+        }
         if (std::int64_t{start} + lowest < 0 || std::int64_t{start} + highest > lastStart) [[unlikely]] {
             // Refused under the first officer whose record does not fit.
             for (std::size_t k = 0; k < locators.size(); ++k) {
@@ -132,8 +145,6 @@ SkillArray readRecords(CheckedFile& data, const std::string& dataPath, const Loc
 // What both loads of the skill table read, into memory of its own: the index, then from
 // the data file the officer count and the locators, and either every record (the open)
 // or as many zeroed records (LoadSkillTable).
-enum class Records { Read, Zeroed };
-
 struct SkillTableReading {
     std::vector<IndexEntry> entries;
     LocatorArray locators;
@@ -147,12 +158,11 @@ SkillTableReading readSkillTable(const std::string& indexPath, const std::string
     reading.entries = ReadIndexFile(indexPath, SkillTableSubFile);
     const std::int32_t start = SumOfExtents(reading.entries, SkillTableSubFile, indexPath);
     CheckedFile data(dataPath, FileMode::Read, FileRole::Data);
-    TableLocators table = readLocators(data, dataPath, start, data.size());
+    TableLocators table = readLocators(data, dataPath, start, data.size(), records);
     if (records == Records::Read) {
         reading.records = readRecords(data, dataPath, table);
         reading.onDisk = KnownTable::LoadedLater();
     } else {
-        table.placed = RecordPlaces{};
         try {
             reading.records.assign(table.locators.size(), OfficerSkills{});
         } catch (const std::bad_alloc&) {
