@@ -1,9 +1,11 @@
 // The system's file access off Windows: plain POSIX descriptors.
 #include <cerrno>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <utility>
 #include <unistd.h>
 
 #include "archive/FileAccess.h"
@@ -49,13 +51,19 @@ public:
             ::close(fd_);
     }
 
+    // The first call after the opening answers from the opening's own fstat, moments
+    // before: the loads ask for the size straight after opening, and every read checks
+    // what it got anyway. Every later call asks the system again.
     std::uint64_t size() override
     {
+        if (const std::optional<std::uint64_t> known = std::exchange(sizeAtOpen_, std::nullopt))
+            return *known;
         struct stat info {};
         if (::fstat(fd_, &info) != 0)
             throwErrno("fstat");
         return static_cast<std::uint64_t>(info.st_size);
     }
+    void sizeAtOpen(std::uint64_t size) { sizeAtOpen_ = size; }
 
     // pread may hand back less than asked even before the end; only a 0 means the end.
     std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) override
@@ -78,6 +86,7 @@ public:
     // Partial transfers are continued; a pwrite that takes nothing means the disk stopped.
     std::size_t writeAt(std::uint64_t offset, std::span<const std::uint8_t> data) override
     {
+        sizeAtOpen_.reset();
         std::size_t done = 0;
         while (done < data.size()) {
             const ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
@@ -103,6 +112,7 @@ public:
 
     void truncate(std::uint64_t length) override
     {
+        sizeAtOpen_.reset();
         while (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
             if (errno != EINTR)
                 throwErrno("ftruncate");
@@ -129,6 +139,7 @@ public:
 
 private:
     int fd_;
+    std::optional<std::uint64_t> sizeAtOpen_;  // until the first size(), write or truncation
 };
 
 class PosixFileAccess final : public FileAccess {
@@ -224,6 +235,7 @@ private:
             throwErrno("fstat");
         if (S_ISDIR(info.st_mode))
             throw std::system_error(EISDIR, std::generic_category(), "open");
+        file->sizeAtOpen(static_cast<std::uint64_t>(info.st_size));
         return file;
     }
 

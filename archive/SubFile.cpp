@@ -1,6 +1,8 @@
 #include "archive/SubFile.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 
@@ -43,14 +45,21 @@ std::vector<IndexEntry> ReadIndexFile(const std::string& path, int recordsNeeded
     if (length < std::uint64_t(recordsNeeded) * IndexRecordSize)
         throw ArchiveError(messages::IndexTooShort(path, length, recordsNeeded));
 
-    std::vector<std::uint8_t> bytes(WholeIndex, 0);
     const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(length, WholeIndex));
-    file.readExact(0, std::span(bytes).first(wanted));
-    file.close();
-
     std::vector<IndexEntry> entries(IndexRecordCount);
-    for (int k = 0; k < IndexRecordCount; ++k)
-        entries[k] = IndexEntry::decode(bytes.data() + std::size_t(k) * IndexRecordSize);
+    if constexpr (std::endian::native == std::endian::little) {
+        // The entries hold their records as the file does: read straight into them, the
+        // ones beyond the file's end left zero.
+        static_assert(sizeof(IndexEntry) == IndexRecordSize && offsetof(IndexEntry, StoredSize) == 4 && offsetof(IndexEntry, Reserved) == 8);
+        file.readExact(0, std::span(reinterpret_cast<std::uint8_t*>(entries.data()), wanted));
+        file.close();
+    } else {
+        std::vector<std::uint8_t> bytes(WholeIndex, 0);
+        file.readExact(0, std::span(bytes).first(wanted));
+        file.close();
+        for (int k = 0; k < IndexRecordCount; ++k)
+            entries[k] = IndexEntry::decode(bytes.data() + std::size_t(k) * IndexRecordSize);
+    }
     return entries;
 }
 
