@@ -144,6 +144,12 @@ TYPED_TEST(FileAccessContractTest, WritesGoInPlaceAndPastTheEndLengthenTheFile)
     file->flush();
     file->close();
     EXPECT_EQ(this->files.bytes("file.bin"), (Bytes{1, 2, 3, 4, 0xAA, 0xBB, 7, 8, 9, 0xCC, 0xDD}));
+
+    // The length asked for the first time after a write past the end is the new one.
+    const auto again = this->open("file.bin", FileMode::ReadWrite);
+    EXPECT_EQ(again->writeAt(12, Bytes{0xEE}), 1u);
+    EXPECT_EQ(again->size(), 13u);
+    again->close();
 }
 
 TYPED_TEST(FileAccessContractTest, AReadOnlyOpenRefusesWritesAndCuts)
