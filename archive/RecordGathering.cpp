@@ -125,7 +125,7 @@ constexpr std::size_t SampleStep = 4;
 
 // The one pass over the officers (LocatorPass.h): the lowest and highest offset, each
 // record's place relative to officer 0's, and the locators moved by `bias` (Rebase).
-// Then the places are made relative to the lowest record, and the quick test is made.
+// Then the quick test is made.
 template <bool Rebase>
 RecordPlaces placeRecords(std::conditional_t<Rebase, LocatorArray&, const LocatorArray&> locators, std::uint32_t bias)
 {
@@ -144,10 +144,8 @@ RecordPlaces placeRecords(std::conditional_t<Rebase, LocatorArray&, const Locato
     placed.lowest = bounds.lowest;
     placed.highest = bounds.highest;
 
-    const std::uint32_t shift = origin - std::uint32_t(bounds.lowest);
-    if (shift != 0)
-        for (std::size_t k = 0; k < count; ++k)
-            places[k] += shift;
+    // The places are made relative to the lowest record by the base added to them.
+    placed.base = origin - std::uint32_t(bounds.lowest);
 
     const std::uint64_t spanBytes = std::uint64_t(std::int64_t{bounds.highest} - bounds.lowest) + OfficerSkillsSize;
     if (spanBytes > std::uint64_t(StretchLimit) || spanBytes / StretchPage > count / SampleStep)
@@ -155,7 +153,7 @@ RecordPlaces placeRecords(std::conditional_t<Rebase, LocatorArray&, const Locato
     const std::size_t pages = std::size_t((spanBytes + StretchPage - 1) / StretchPage);
     std::vector<std::uint8_t> started(pages, 0);
     for (std::size_t k = 0; k < count; k += SampleStep)
-        started[places[k] / StretchPage] = 1;
+        started[std::uint32_t(places[k] + placed.base) / StretchPage] = 1;
     started[pages - 1] = 1;  // the last record's end lies in it
     placed.oneRun = std::find(started.begin(), started.end(), std::uint8_t{0}) == started.end();
     return placed;
@@ -181,10 +179,12 @@ SkillArray GatherRecords(CheckedFile& data, const LocatorArray& locators, const 
     const std::size_t spanBytes = count == 0 ? 0 : std::size_t(span.end - span.start);
     std::vector<SkillStretch> stretches;
     std::size_t total = 0;
+    std::uint32_t base = 0;
     if (count == 0) {
     } else if (placed.oneRun) {
         stretches.push_back({first, 0, spanBytes});
         total = spanBytes;
+        base = placed.base;
     } else {
         const RecordStretches layout = StretchesOf(locators, span);
         // Each stretch starts on a page of the buffer, so that the buffer's pages are the
@@ -204,7 +204,7 @@ SkillArray GatherRecords(CheckedFile& data, const LocatorArray& locators, const 
     auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(total, 1));
     for (const SkillStretch& stretch : stretches)
         data.readExact(std::uint64_t(stretch.fileOffset), std::span(bytes.get() + stretch.at, stretch.length));
-    return SkillArray::fromStretches(std::move(bytes), total, std::move(stretches), std::move(places));
+    return SkillArray::fromStretches(std::move(bytes), total, std::move(stretches), std::move(places), base);
 }
 
 } // namespace quorlane

@@ -61,12 +61,14 @@ RecordStretches StretchesOf(const LocatorArray& locators, const RecordSpan& span
 // ArchiveError; a failed allocation throws std::bad_alloc.
 SkillArray GatherRecords(CheckedFile& data, const LocatorArray& locators, const RecordSpan& span);
 
-// Each officer's place in the buffer if the span is read as one stretch; the lowest and
-// highest offset of the locators it was found from; and whether the span is known to be
-// one stretch (no page of it without a record, and no larger than StretchLimit). When
-// that is not known, GatherRecords finds the stretches.
+// Each officer's place in the buffer if the span is read as one stretch (`base` added to
+// `places`, modulo 2^32); the lowest and highest offset of the locators it was found
+// from; and whether the span is known to be one stretch (no page of it without a record,
+// and no larger than StretchLimit). When that is not known, GatherRecords finds the
+// stretches.
 struct RecordPlaces {
     RecordPlaceArray places;
+    std::uint32_t base = 0;
     std::int32_t lowest = 0;
     std::int32_t highest = 0;
     bool oneRun = false;

@@ -21,7 +21,7 @@ std::unique_ptr<std::uint8_t[]> copyOf(const std::uint8_t* bytes, std::size_t co
 } // namespace
 
 SkillArray::SkillArray(const SkillArray& other)
-    : bytes_(copyOf(other.bytes_.get(), other.byteCount_)), byteCount_(other.byteCount_), places_(other.places_),
+    : bytes_(copyOf(other.bytes_.get(), other.byteCount_)), byteCount_(other.byteCount_), places_(other.places_), placeBase_(other.placeBase_),
       stretches_(other.stretches_), privates_(other.privates_), privateOf_(other.privateOf_),
       privateOfficers_(other.privateOfficers_), sharingFound_(other.sharingFound_), pageKept_(other.pageKept_),
       kept_(other.kept_), keptPages_(other.keptPages_), savedPages_(other.savedPages_)
@@ -87,12 +87,13 @@ bool operator==(const SkillArray& a, const SkillArray& b)
 }
 
 SkillArray SkillArray::fromStretches(std::unique_ptr<std::uint8_t[]> bytes, std::size_t byteCount, std::vector<SkillStretch> stretches,
-                                     RecordPlaceArray places)
+                                     RecordPlaceArray places, std::uint32_t placeBase)
 {
     SkillArray array;
     array.bytes_ = std::move(bytes);
     array.byteCount_ = byteCount;
     array.places_ = std::move(places);
+    array.placeBase_ = placeBase;
     array.stretches_ = std::move(stretches);
     array.pageKept_.assign((byteCount + SkillPage - 1) / SkillPage, 0);
     return array;
@@ -117,7 +118,7 @@ void SkillArray::keepFor(std::size_t k)
         findSharedBytes();
     if (!privateOf_.empty() && privateOf_[k] != 0)
         return;  // its own record: the buffer does not change
-    const std::size_t place = places_[k];
+    const std::size_t place = placeOf(k);
     keepPage(place / SkillPage);
     keepPage((place + OfficerSkillsSize - 1) / SkillPage);
 }
@@ -143,7 +144,7 @@ void SkillArray::findSharedBytes()
     {
         std::vector<std::uint8_t> bucket(byteCount_ / OfficerSkillsSize + 3, 0);
         for (std::size_t k = 0; k < places_.size() && !sharing; ++k) {
-            const std::uint32_t at = places_[k];
+            const auto at = std::uint32_t(placeOf(k));
             const std::uint32_t b = at / OfficerSkillsSize + 1;
             const std::uint32_t within = at - (b - 1) * OfficerSkillsSize;
             const std::uint32_t here = bucket[b];
@@ -165,12 +166,12 @@ void SkillArray::giveSharingRecordsTheirOwn()
     std::vector<std::uint32_t> order(count);
     for (std::size_t k = 0; k < count; ++k)
         order[k] = std::uint32_t(k);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return places_[a] < places_[b]; });
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return placeOf(a) < placeOf(b); });
     // Records are all 52 bytes long: one shares bytes with any earlier one exactly when it
     // shares bytes with the one just before it in place order.
     std::vector<bool> sharing(count, false);
     for (std::size_t m = 1; m < count; ++m) {
-        if (places_[order[m]] < places_[order[m - 1]] + std::uint32_t(OfficerSkillsSize)) {
+        if (placeOf(order[m]) < placeOf(order[m - 1]) + OfficerSkillsSize) {
             sharing[order[m]] = true;
             sharing[order[m - 1]] = true;
         }
@@ -181,7 +182,7 @@ void SkillArray::giveSharingRecordsTheirOwn()
     privates_.reserve(privateOfficers_.size());
     privateOf_.assign(count, 0);
     for (const std::uint32_t k : privateOfficers_) {
-        privates_.push_back(*reinterpret_cast<const OfficerSkills*>(bytes_.get() + places_[k]));
+        privates_.push_back(*reinterpret_cast<const OfficerSkills*>(bytes_.get() + placeOf(k)));
         privateOf_[k] = std::uint32_t(privates_.size());
     }
 }

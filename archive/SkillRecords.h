@@ -99,7 +99,7 @@ public:
     {
         if (!privateOf_.empty() && privateOf_[k] != 0) [[unlikely]]
             return privates_[privateOf_[k] - 1];
-        return *reinterpret_cast<const OfficerSkills*>(bytes_.get() + places_[k]);
+        return *reinterpret_cast<const OfficerSkills*>(bytes_.get() + placeOf(k));
     }
     // For writing: the record's page is kept as it was first (see above).
     OfficerSkills& operator[](std::size_t k)
@@ -108,7 +108,7 @@ public:
             keepFor(k);
         if (!privateOf_.empty() && privateOf_[k] != 0) [[unlikely]]
             return privates_[privateOf_[k] - 1];
-        return *reinterpret_cast<OfficerSkills*>(bytes_.get() + places_[k]);
+        return *reinterpret_cast<OfficerSkills*>(bytes_.get() + placeOf(k));
     }
     const OfficerSkills& at(std::size_t k) const;
     OfficerSkills& at(std::size_t k);
@@ -132,14 +132,14 @@ public:
     // ---- The load's and the save's side --------------------------------------------
 
     // Records read from a file: `bytes` (of `byteCount`) holds `stretches`, and officer
-    // k's record is at places[k], wholly inside one stretch.
+    // k's record is at places[k] + placeBase (modulo 2^32), wholly inside one stretch.
     static SkillArray fromStretches(std::unique_ptr<std::uint8_t[]> bytes, std::size_t byteCount, std::vector<SkillStretch> stretches,
-                                    RecordPlaceArray places);
+                                    RecordPlaceArray places, std::uint32_t placeBase = 0);
 
     // The file's stretches the buffer holds, in increasing offset; empty when built in memory.
     const std::vector<SkillStretch>& stretches() const { return stretches_; }
     std::span<const std::uint8_t> stretchBytes(std::size_t s) const { return {bytes_.get() + stretches_[s].at, stretches_[s].length}; }
-    std::size_t placeOf(std::size_t k) const { return places_[k]; }
+    std::size_t placeOf(std::size_t k) const { return std::uint32_t(places_[k] + placeBase_); }
     const std::uint8_t* bufferBytes() const { return bytes_.get(); }
 
     // Officers with a record of their own (their records share bytes with another's), in
@@ -175,6 +175,9 @@ private:
     std::unique_ptr<std::uint8_t[]> bytes_;
     std::size_t byteCount_ = 0;
     RecordPlaceArray places_;
+    // Added to every place (modulo 2^32): the load finds the places relative to a record
+    // it knows before the lowest one, and the sum spares it a pass to move them.
+    std::uint32_t placeBase_ = 0;
     std::vector<SkillStretch> stretches_;
     // Records of their own (privateOf_[k] is 1 + the index, 0 for the buffer's), made at
     // the first write when records share bytes; never grown after.

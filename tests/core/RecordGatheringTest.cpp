@@ -105,6 +105,7 @@ std::vector<GatherCase> gatherCases()
         {"touching, shuffled: one read", shuffledTouching(3000, 100), 3000 * 52 + 300, 1},
         {"touching, every fourth officer's first: one read", fourthsFirst, 4000 * 52, 1},
         {"sharing offsets", {100, 100, 152, 100, 152}, 400, 1},
+        {"sharing offsets, officer 0's not the lowest", {152, 100, 120, 152, 100, 300}, 400, 1},
         {"a record ending at the file's end", {0, 348}, 400, 1},
         {"records on neighbouring pages: read together", {0, page + 100, 2 * page + 200}, 20'000, 1},
         {"a page free of records between them: read apart", {0, 2 * page + 52, 4 * page + 104}, 20'000, 3},
@@ -145,6 +146,15 @@ TEST(RecordGatheringTest, EveryOfficerGetsTheBytesAtItsLocator)
         ASSERT_EQ(records.size(), c.offsets.size());
         for (std::size_t k = 0; k < c.offsets.size(); ++k)
             ASSERT_EQ(0, std::memcmp(records[k].Slots.data(), file.data() + c.offsets[k], 52)) << "officer " << k;
+
+        // Written, each officer's record is its own, whichever records share bytes.
+        SkillArray written = records;
+        for (std::size_t k = 0; k < c.offsets.size(); ++k)
+            written[k].Slots[0] = std::uint8_t(k);
+        for (std::size_t k = 0; k < c.offsets.size(); ++k) {
+            ASSERT_EQ(written[k].Slots[0], std::uint8_t(k)) << "officer " << k;
+            ASSERT_EQ(0, std::memcmp(written[k].Slots.data() + 1, file.data() + c.offsets[k] + 1, 51)) << "officer " << k;
+        }
     }
 }
 
