@@ -32,40 +32,54 @@ std::uint64_t load64(const std::uint8_t* p)
 // for the record's trailing fingerprint after them. Both are gathered in one pass over
 // the pieces, each range's bytes taken while they are at hand.
 //
-// Old bytes that lie together in the pieces (adjacent ranges, as a save that changes
-// whole stretches has them) are written into the journal straight from the pieces, a few
-// writes of their runs, instead of through a copy: a copy the size of the stretches would
-// be new memory to fill at every save. Only old bytes in many runs are copied together.
+// The old bytes stay where they are, in the pieces' current bytes, as runs of adjacent
+// ranges: a copy the size of the stretches would be new memory to fill at every save.
+// Few runs (a save that changes whole stretches) are written to the journal one write
+// each; many go through a small buffer, a write for every StagedOldBytes of them.
 struct Changes {
     std::vector<JournalRange> ranges;
-    std::vector<std::span<const std::uint8_t>> runs;  // the old bytes, when not copied
-    std::vector<std::uint8_t> oldBytes;                // else the old bytes, then the seal
+    std::vector<std::span<const std::uint8_t>> runs;  // the old bytes, in order
     std::uint64_t oldLength = 0;
     std::array<std::uint8_t, SaveTrailerSize> seal{};  // after the runs
 };
 
-// Old bytes in more runs than this are copied together.
+// Old bytes in more runs than this are gathered into writes of StagedOldBytes.
 constexpr std::size_t MostRunsWritten = 4;
+constexpr std::size_t StagedOldBytes = std::size_t{1} << 20;
+
+// Where the sector holding the piece's byte `at` ends, as an offset in the piece.
+std::size_t sectorEndIn(const SavePiece& piece, std::size_t at)
+{
+    const std::uint64_t offset = piece.offset + at;
+    return std::size_t((offset / JournalSectorSize + 1) * JournalSectorSize - piece.offset);
+}
+
+// Takes the bytes `from` to `to` of the piece as ranges, cut at the sectors' ends. Kept
+// out of the scan below, which it would crowd.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void takeRanges(Changes& changes, const SavePiece& piece, std::size_t from, std::size_t to)
+{
+    while (from < to) {
+        const std::uint64_t offset = piece.offset + from;
+        const std::uint64_t sectorEnd = (offset / JournalSectorSize + 1) * JournalSectorSize;
+        const std::size_t length = std::size_t(std::min<std::uint64_t>(to - from, sectorEnd - offset));
+        const std::span<const std::uint8_t> old(piece.current.data() + from, length);
+        changes.ranges.push_back({offset, std::uint32_t(length), Fingerprint64(piece.replacement.subspan(from, length)),
+                                  Fingerprint64(old)});
+        if (!changes.runs.empty() && changes.runs.back().data() + changes.runs.back().size() == old.data())
+            changes.runs.back() = {changes.runs.back().data(), changes.runs.back().size() + length};
+        else
+            changes.runs.push_back(old);
+        changes.oldLength += length;
+        from += length;
+    }
+}
 
 Changes changedRanges(std::span<const SavePiece> pieces)
 {
     Changes changes;
-    const auto emit = [&](const SavePiece& piece, std::size_t from, std::size_t to) {
-        while (from < to) {
-            const std::uint64_t offset = piece.offset + from;
-            const std::uint64_t sectorEnd = (offset / JournalSectorSize + 1) * JournalSectorSize;
-            const std::size_t length = std::size_t(std::min<std::uint64_t>(to - from, sectorEnd - offset));
-            const std::span<const std::uint8_t> old(piece.current.data() + from, length);
-            changes.ranges.push_back({offset, std::uint32_t(length), Fingerprint64(piece.replacement.subspan(from, length)),
-                                      Fingerprint64(old)});
-            if (!changes.runs.empty() && changes.runs.back().data() + changes.runs.back().size() == old.data())
-                changes.runs.back() = {changes.runs.back().data(), changes.runs.back().size() + length};
-            else
-                changes.runs.push_back(old);
-            changes.oldLength += length;
-            from += length;
-        }
-    };
     for (const SavePiece& piece : pieces) {
         const std::uint8_t* now = piece.current.data();
         const std::uint8_t* next = piece.replacement.data();
@@ -80,29 +94,32 @@ Changes changedRanges(std::span<const SavePiece> pieces)
                 ++i;
                 continue;
             }
-            // Words that differ are taken whole (a few unchanged bytes with them).
+            // Words that differ are taken whole (a few unchanged bytes with them). Once
+            // the range reaches the end of the sector it began in, that part of it is
+            // settled and goes out at once, while its bytes are at hand: a save that
+            // changes a whole stretch is one range as long as the stretch.
             std::size_t last = i;
             std::size_t j = i + 1;
+            std::size_t cut = sectorEndIn(piece, i);
             while (j < n && j - last <= MergeGap) {
                 if (j + 8 <= n) {
                     if (load64(now + j) != load64(next + j))
                         last = j + 7;
                     j += 8;
-                    continue;
+                } else {
+                    if (now[j] != next[j])
+                        last = j;
+                    ++j;
                 }
-                if (now[j] != next[j])
-                    last = j;
-                ++j;
+                if (last >= cut) {
+                    takeRanges(changes, piece, i, cut);
+                    i = cut;
+                    cut = sectorEndIn(piece, i);
+                }
             }
-            emit(piece, i, last + 1);
+            takeRanges(changes, piece, i, last + 1);
             i = last + 1;
         }
-    }
-    if (changes.runs.size() > MostRunsWritten) {
-        changes.oldBytes.reserve(std::size_t(changes.oldLength) + SaveTrailerSize);
-        for (const std::span<const std::uint8_t> run : changes.runs)
-            changes.oldBytes.insert(changes.oldBytes.end(), run.begin(), run.end());
-        changes.runs.clear();
     }
     return changes;
 }
@@ -110,15 +127,35 @@ Changes changedRanges(std::span<const SavePiece> pieces)
 // Writes the old bytes of `changes` and the record's seal into the journal at `at`.
 void writeOldBytes(JournalFile& journal, std::uint64_t at, const Changes& changes)
 {
-    if (!changes.oldBytes.empty() || changes.runs.empty()) {
-        journal.writeAll(at, changes.oldBytes);
+    if (changes.runs.size() <= MostRunsWritten) {
+        for (const std::span<const std::uint8_t> run : changes.runs) {
+            journal.writeAll(at, run);
+            at += run.size();
+        }
+        journal.writeAll(at, changes.seal);
         return;
     }
-    for (const std::span<const std::uint8_t> run : changes.runs) {
-        journal.writeAll(at, run);
-        at += run.size();
-    }
-    journal.writeAll(at, changes.seal);
+    const std::size_t room = std::size_t(std::min<std::uint64_t>(StagedOldBytes, changes.oldLength + SaveTrailerSize));
+    SaveBytes staged(room);
+    std::size_t held = 0;
+    const auto put = [&](std::span<const std::uint8_t> bytes) {
+        while (!bytes.empty()) {
+            const std::size_t n = std::min(bytes.size(), room - held);
+            std::memcpy(staged.data() + held, bytes.data(), n);
+            held += n;
+            bytes = bytes.subspan(n);
+            if (held == room) {
+                journal.writeAll(at, std::span<const std::uint8_t>(staged.data(), held));
+                at += held;
+                held = 0;
+            }
+        }
+    };
+    for (const std::span<const std::uint8_t> run : changes.runs)
+        put(run);
+    put(changes.seal);
+    if (held > 0)
+        journal.writeAll(at, std::span<const std::uint8_t>(staged.data(), held));
 }
 
 // The save record's header and ranges, after `headerRoom` bytes left for the caller to
@@ -136,8 +173,6 @@ std::vector<std::uint8_t> saveRecordHead(Changes& changes, SaveHeader header, st
     const std::uint64_t seal = SaveRecordSeal({start, head.size() - headerRoom});
     for (int i = 0; i < 8; ++i)
         changes.seal[std::size_t(i)] = static_cast<std::uint8_t>(seal >> (8 * i));
-    if (!changes.oldBytes.empty() || changes.runs.empty())
-        changes.oldBytes.insert(changes.oldBytes.end(), changes.seal.begin(), changes.seal.end());
     return head;
 }
 

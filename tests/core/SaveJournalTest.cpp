@@ -316,6 +316,29 @@ TEST(SaveJournalBoundTest, TheJournalKeepsWithinItsBoundOfBytes)
     EXPECT_EQ(last->oldBytes, 40'000u);
 }
 
+// A save whose old bytes lie in many runs, more of them than one write of the journal
+// takes: undone, it puts back every byte it changed.
+TEST(SaveJournalBoundTest, OldBytesInManyRunsComeBackWhole)
+{
+    const SampleArchive archive(SampleOptions{Edition::Japanese, 60'000, 9});
+    testing::MemoryFileAccess memory;
+    const testing::SampleFiles files = archive.files();
+    memory.put(archive.dataPath(), files.data);
+    memory.put(archive.indexPath(), files.index);
+    ArchiveState state = archive.open();
+    const testing::ScopedFileAccess installed(memory);
+    for (std::size_t k = 0; k < state.SkillRecords.size(); k += 2)
+        for (std::uint8_t& slot : state.SkillRecords[k].Slots)
+            slot ^= 0xA5;
+    SaveOfficerSkills(state);
+    const std::optional<JournaledSaveInfo> last = LastSave(archive.dataPath());
+    ASSERT_TRUE(last);
+    EXPECT_GT(last->oldBytes, std::uint64_t{3} << 20 >> 1);
+    EXPECT_FALSE(memory.bytes(archive.dataPath()) == files.data);
+    UndoLastSave(archive.dataPath(), last->sequence);
+    EXPECT_TRUE(memory.bytes(archive.dataPath()) == files.data);
+}
+
 // On real files: the journal is the one file added beside the archive.
 TEST(SaveJournalFilesTest, TheJournalIsTheOnlyFileBesideTheArchive)
 {
