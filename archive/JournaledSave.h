@@ -9,14 +9,16 @@
 
 #include "archive/CheckedFile.h"
 #include "archive/JournalFormat.h"
+#include "archive/LargeBytes.h"
 
 namespace quorlane {
 
-// Bytes that a save fills itself before it reads them, so never zeroed first.
+// Bytes that a save fills itself before it reads them, so never zeroed first (in huge
+// pages where they are many: LargeBytes.h).
 class SaveBytes {
 public:
     SaveBytes() = default;
-    explicit SaveBytes(std::size_t size) : data_(std::make_unique_for_overwrite<std::uint8_t[]>(size)), size_(size) {}
+    explicit SaveBytes(std::size_t size) : data_(AllocateLargeBytes(size)), size_(size) {}
 
     std::uint8_t* data() { return data_.get(); }
     const std::uint8_t* data() const { return data_.get(); }
@@ -26,7 +28,7 @@ public:
     operator std::span<const std::uint8_t>() const { return {data_.get(), size_}; }
 
 private:
-    std::unique_ptr<std::uint8_t[]> data_;
+    LargeBytes data_;
     std::size_t size_ = 0;
 };
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace quorlane {
+
+// Memory for a large buffer that is filled once and soon freed, as a save's reads are.
+// From LargeBytesThreshold up, on Linux, it is asked for in huge pages where the system
+// gives them on request: its first touch then takes a fault per 2 MiB instead of one per
+// 4 KiB, which at tens of megabytes is a good share of the fill. Elsewhere, and below the
+// threshold, it is plain heap memory. Never zeroed; throws std::bad_alloc.
+inline constexpr std::size_t LargeBytesThreshold = std::size_t{4} << 20;
+
+struct FreeLargeBytes {
+    void operator()(std::uint8_t* bytes) const;
+};
+using LargeBytes = std::unique_ptr<std::uint8_t[], FreeLargeBytes>;
+
+LargeBytes AllocateLargeBytes(std::size_t size);
+
+} // namespace quorlane
