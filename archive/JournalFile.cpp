@@ -202,56 +202,88 @@ JournalScan scanJournal(JournalFile& journal)
     scan.fileSize = journal.size();
     if (scan.fileSize < JournalHeaderSize)
         return scan;
-    std::array<std::uint8_t, JournalHeaderSize> header{};
-    journal.readExact(0, header);
-    if (!JournalHeaderSound(header))
+    std::array<std::uint8_t, WrappedHeaderSize> header{};
+    const std::size_t headerBytes = std::size_t(std::min<std::uint64_t>(WrappedHeaderSize, scan.fileSize));
+    journal.readExact(0, std::span(header.data(), headerBytes));
+    const std::optional<JournalLayout> layout = DecodeJournalHeader(std::span<const std::uint8_t>(header.data(), headerBytes));
+    if (!layout)
         return scan;
     scan.headerSound = true;
-    std::uint64_t at = JournalHeaderSize;
-    scan.soundEnd = at;
+    scan.layout = *layout;
     // No save this program writes is larger, and no journal it keeps holds more.
     const std::uint64_t recordBound = MaxSaveRecordBytes(journal.dataFileSize());
-    const std::uint64_t historyBound = JournalHeaderSize + JournalMaxBytes + recordBound;
-    while (scan.fileSize - at >= DoneRecordSize) {
-        std::array<std::uint8_t, SaveHeaderSize> bytes{};
-        const std::size_t have = std::size_t(std::min<std::uint64_t>(SaveHeaderSize, scan.fileSize - at));
-        journal.readExact(at, std::span(bytes.data(), have));
-        if (IsDoneMagic(bytes.data())) {
-            const std::optional<std::uint64_t> sequence = DecodeDone(std::span<const std::uint8_t, DoneRecordSize>(bytes.data(), DoneRecordSize));
-            if (!sequence || scan.entries.empty() || scan.entries.back().complete
-                || scan.entries.back().header.sequence != *sequence)
-                break;
-            scan.entries.back().complete = true;
-            scan.entries.back().end = at + DoneRecordSize;
-            at += DoneRecordSize;
-            scan.soundEnd = at;
-            continue;
-        }
-        if (IsUndoMagic(bytes.data())) {
-            const std::optional<std::uint64_t> sequence = DecodeUndo(std::span<const std::uint8_t, UndoRecordSize>(bytes.data(), UndoRecordSize));
-            if (!sequence || scan.entries.empty() || !scan.entries.back().complete
-                || scan.entries.back().header.sequence != *sequence)
-                break;
-            // The undo of the newest save began: nothing is written after it.
-            scan.entries.back().undoing = true;
-            scan.entries.back().end = at + UndoRecordSize;
-            scan.soundEnd = at + UndoRecordSize;
-            break;
-        }
-        if (have < SaveHeaderSize)
-            break;
-        const std::optional<SaveHeader> save = DecodeSaveHeader(bytes);
-        // A save follows only a completed one, with a higher number; the highest number
-        // of all is never written, since no save could follow it.
-        if (!save || (!scan.entries.empty() && (!scan.entries.back().complete || save->sequence <= scan.entries.back().header.sequence))
-            || save->sequence == std::numeric_limits<std::uint64_t>::max())
-            break;
-        const std::uint64_t size = *save->recordSize();
-        if (size > scan.fileSize - at || size > recordBound || at > historyBound || size + DoneRecordSize > historyBound - at)
-            break;
-        scan.entries.push_back({*save, at, at + size, at + size, false});
-        at += size;
+    const std::uint64_t historyBound = JournalMaxBytes + recordBound;
+    std::uint64_t scanned = 0;  // the bytes of the records read so far
+    bool ended = false;         // an undo record was read: nothing follows it
+    // Reads the records from `at` on, none reaching past `limit`, following on from the
+    // entries read before; returns where it stopped.
+    const auto readPart = [&](std::uint64_t at, std::uint64_t limit, bool older) {
         scan.soundEnd = at;
+        while (at <= limit && limit - at >= DoneRecordSize) {
+            std::array<std::uint8_t, SaveHeaderSize> bytes{};
+            const std::size_t have = std::size_t(std::min<std::uint64_t>(SaveHeaderSize, limit - at));
+            journal.readExact(at, std::span(bytes.data(), have));
+            if (IsDoneMagic(bytes.data())) {
+                const std::optional<std::uint64_t> sequence = DecodeDone(std::span<const std::uint8_t, DoneRecordSize>(bytes.data(), DoneRecordSize));
+                if (!sequence || scan.entries.empty() || scan.entries.back().complete
+                    || scan.entries.back().header.sequence != *sequence || scan.entries.back().recordEnd != at)
+                    break;
+                scan.entries.back().complete = true;
+                scan.entries.back().end = scan.entries.back().next = at + DoneRecordSize;
+                at += DoneRecordSize;
+                scanned += DoneRecordSize;
+                scan.soundEnd = at;
+                continue;
+            }
+            if (IsUndoMagic(bytes.data())) {
+                const std::optional<std::uint64_t> sequence = DecodeUndo(std::span<const std::uint8_t, UndoRecordSize>(bytes.data(), UndoRecordSize));
+                if (!sequence || scan.entries.empty() || !scan.entries.back().complete
+                    || scan.entries.back().header.sequence != *sequence || scan.entries.back().next != at)
+                    break;
+                // The undo of the newest save began: nothing is written after it.
+                scan.entries.back().undoing = true;
+                if (scan.entries.back().end == at)
+                    scan.entries.back().end = at + UndoRecordSize;
+                scan.soundEnd = at + UndoRecordSize;
+                ended = true;
+                break;
+            }
+            if (have < SaveHeaderSize)
+                break;
+            const std::optional<SaveHeader> save = DecodeSaveHeader(bytes);
+            // A save follows only a completed one, with a higher number; the highest number
+            // of all is never written, since no save could follow it.
+            if (!save || (!scan.entries.empty() && (!scan.entries.back().complete || save->sequence <= scan.entries.back().header.sequence))
+                || save->sequence == std::numeric_limits<std::uint64_t>::max())
+                break;
+            const std::uint64_t size = *save->recordSize();
+            if (size > limit - at || size > recordBound || scanned > historyBound || size + DoneRecordSize > historyBound - scanned)
+                break;
+            JournalEntry entry{*save, at, at + size, at + size, false};
+            entry.older = older;
+            entry.next = at + size;
+            scan.entries.push_back(entry);
+            at += size;
+            scanned += size;
+            scan.soundEnd = at;
+        }
+        return at;
+    };
+    bool regular = true;
+    if (!scan.layout.wrapped()) {
+        readPart(scan.layout.recordsStart, scan.fileSize, false);
+    } else {
+        const std::uint64_t olderStart = scan.layout.olderStart;
+        const std::uint64_t olderEnd = scan.layout.olderEnd;
+        // The older saves, read to their end, go on from the journal's first record.
+        if (olderEnd <= scan.fileSize && readPart(olderStart, olderEnd, true) == olderEnd && !ended && !scan.entries.empty()
+            && scan.entries.back().complete) {
+            scan.entries.back().next = scan.layout.recordsStart;
+            readPart(scan.layout.recordsStart, olderStart, false);
+            scan.roomEnd = olderStart;
+        } else {
+            regular = false;
+        }
     }
     if (!scan.entries.empty() && scan.entries.back().undoing) {
         scan.unfinished = LoadSave(journal, scan.entries.back());
@@ -264,10 +296,65 @@ JournalScan scanJournal(JournalFile& journal)
             scan.entries.pop_back();
         }
     }
+    if (!regular) {
+        // Older saves that do not hold together to their end: nothing is added after them
+        // (the next save writes the journal anew).
+        if (scan.entries.empty())
+            scan.soundEnd = scan.layout.recordsStart;
+        scan.roomEnd = scan.soundEnd;
+    }
     return scan;
 }
 
 } // namespace
+
+void DropLastEntry(JournalFile& journal, JournalScan& scan)
+{
+    const JournalEntry last = scan.entries.back();
+    if (!scan.layout.wrapped()) {
+        journal.truncate(last.start);
+        journal.flush();
+        scan.entries.pop_back();
+        scan.soundEnd = scan.fileSize = last.start;
+        return;
+    }
+    // Its records lose their magic, so that no reading ever takes them up again, nor
+    // anything after them. Every one of these writes lies within one sector.
+    constexpr std::array<std::uint8_t, 4> none{};
+    journal.writeAll(last.start, none);
+    if (last.complete)
+        journal.writeAll(last.recordEnd, none);
+    if (last.undoing)
+        journal.writeAll(last.next, none);
+    scan.entries.pop_back();
+    if (!last.older) {
+        journal.flush();
+        scan.soundEnd = last.start;
+        return;
+    }
+    if (scan.entries.empty()) {
+        // It was the only save: the journal begins anew, empty.
+        journal.truncate(JournalHeaderSize);
+        journal.writeAll(0, EncodeJournalHeader());
+        journal.flush();
+        scan.fileSize = JournalHeaderSize;
+        scan.layout = JournalLayout{};
+        scan.soundEnd = JournalHeaderSize;
+        scan.roomEnd = std::numeric_limits<std::uint64_t>::max();
+        return;
+    }
+    // The older saves now end before it, and are followed by nothing: the first record
+    // after the header loses its magic first, on the disk before the header changes, so
+    // that nothing that was not read before is read once they end earlier.
+    journal.writeAll(scan.layout.recordsStart, none);
+    journal.flush();
+    scan.layout.olderEnd = last.start;
+    journal.writeAll(0, EncodeWrappedHeader(scan.layout.olderStart, scan.layout.olderEnd));
+    journal.flush();
+    scan.entries.back().next = scan.layout.recordsStart;
+    scan.soundEnd = scan.layout.recordsStart;
+    scan.roomEnd = scan.layout.olderStart;
+}
 
 JournalScan ScanJournal(JournalFile& journal)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -55,6 +56,8 @@ struct JournalEntry {
     std::uint64_t end = 0;        // the end of its completion (or undo) record, or recordEnd
     bool complete = false;
     bool undoing = false;         // completed, and an undo of it began (an undo record follows)
+    bool older = false;           // one of the older saves of a wrapped journal
+    std::uint64_t next = 0;       // where the record after its completion record lies
 };
 
 // A save record read whole and found sound, with its ranges and old bytes.
@@ -71,7 +74,12 @@ struct LoadedSave {
 struct JournalScan {
     std::uint64_t fileSize = 0;
     bool headerSound = false;
-    std::uint64_t soundEnd = 0;          // the end of the last sound record (0: no sound header)
+    JournalLayout layout;                // as the header says, when sound
+    std::uint64_t soundEnd = 0;          // where the record after the last sound one goes (0: no sound header)
+    // How far a record written at soundEnd may reach: the older saves' start when it lies
+    // before them in a wrapped journal, soundEnd itself where nothing may be added (the
+    // older saves were not read to their end); else no bound.
+    std::uint64_t roomEnd = std::numeric_limits<std::uint64_t>::max();
     std::vector<JournalEntry> entries;   // oldest first; only the last may be incomplete or undoing
     // The last entry, read whole, when incomplete or undoing: what is to be taken back
     // before anything else is done.
@@ -88,6 +96,13 @@ struct JournalScan {
 // nothing is sized from a length the journal merely claims. Throws ArchiveError when
 // memory runs out.
 JournalScan ScanJournal(JournalFile& journal);
+
+// Drops the last entry of `scan` (its save record, completion and undo records) from the
+// journal and flushes it, leaving `scan` as a scan would find the journal then: a journal
+// of version 1, or a wrapped one without older saves, is cut short before it; in a
+// wrapped one its records lose their magic, and when it is an older save the older saves
+// end before it. Throws ArchiveError.
+void DropLastEntry(JournalFile& journal, JournalScan& scan);
 
 // Reads a save record whole; nullopt when it does not hold together.
 std::optional<LoadedSave> LoadSave(JournalFile& journal, const JournalEntry& entry);

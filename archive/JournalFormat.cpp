@@ -73,6 +73,36 @@ bool JournalHeaderSound(std::span<const std::uint8_t, JournalHeaderSize> bytes)
         && get32(bytes.data() + 12) == JournalHeaderSize && get64(bytes.data() + 16) == fingerprintOf(bytes.data(), 16);
 }
 
+std::array<std::uint8_t, WrappedHeaderSize> EncodeWrappedHeader(std::uint64_t olderStart, std::uint64_t olderEnd)
+{
+    std::array<std::uint8_t, WrappedHeaderSize> bytes{};
+    std::memcpy(bytes.data(), FileMagic, 8);
+    put32(bytes.data() + 8, WrappedJournalVersion);
+    put32(bytes.data() + 12, WrappedHeaderSize);
+    put64(bytes.data() + 16, olderStart);
+    put64(bytes.data() + 24, olderEnd);
+    put64(bytes.data() + 32, fingerprintOf(bytes.data(), 32));
+    return bytes;
+}
+
+std::optional<JournalLayout> DecodeJournalHeader(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() >= JournalHeaderSize && JournalHeaderSound(bytes.first<JournalHeaderSize>()))
+        return JournalLayout{};
+    if (bytes.size() < WrappedHeaderSize || std::memcmp(bytes.data(), FileMagic, 8) != 0
+        || get32(bytes.data() + 8) != WrappedJournalVersion || get32(bytes.data() + 12) != WrappedHeaderSize
+        || get64(bytes.data() + 32) != fingerprintOf(bytes.data(), 32))
+        return std::nullopt;
+    JournalLayout layout;
+    layout.recordsStart = WrappedHeaderSize;
+    layout.olderStart = get64(bytes.data() + 16);
+    layout.olderEnd = get64(bytes.data() + 24);
+    const bool none = layout.olderStart == 0 && layout.olderEnd == 0;
+    if (!none && (layout.olderStart < WrappedHeaderSize || layout.olderEnd <= layout.olderStart))
+        return std::nullopt;
+    return layout;
+}
+
 void EncodeSaveHeader(const SaveHeader& header, std::span<std::uint8_t, SaveHeaderSize> out)
 {
     std::uint8_t* p = out.data();

@@ -16,6 +16,19 @@
 //  12  4  header size, 24
 //  16  8  fingerprint of bytes 0..15
 //
+// A journal whose records wrapped round to its start (written when the oldest saves are
+// dropped, instead of copying the kept ones to the front) has this header instead, 40
+// bytes:
+//   0  8  magic "QLJOURNL"
+//   8  4  version, 2
+//  12  4  header size, 40
+//  16  8  where the older saves begin (0: none)
+//  24  8  where they end (0: none)
+//  32  8  fingerprint of bytes 0..31
+// The records are then those from "begin" to "end", oldest first, followed by those from
+// byte 40 on, which end at or before "begin" (or, without older saves, go on as in a
+// journal of version 1). Each part is read as below, the second going on from the first.
+//
 // Save record ("SAVE"), 64 + 32 x ranges + old bytes + 8 bytes:
 //   0  4  magic "SAVE"
 //   4  4  what was saved: 1 the skill records, 2 the board table, 3 both in one save
@@ -42,7 +55,8 @@
 //   8  8  the sequence number of that save
 //  16  8  fingerprint of bytes 0..15
 //
-// Undo record ("UNDO"), 24 bytes, right after the completion record of the newest save,
+// Undo record ("UNDO"), 24 bytes, right after the completion record of the newest save
+// (at byte 40 when that record ends the older saves of a wrapped journal),
 // written and flushed before an undo of that save writes the data file:
 //   0  4  magic "UNDO"
 //   4  4  0
@@ -50,7 +64,9 @@
 //  16  8  fingerprint of bytes 0..15
 // Once the data file holds the save's old bytes again and is flushed, the save, its
 // completion and this record leave the journal together (it is cut short before the save
-// record, or removed when nothing is left). Found at open, or by any save or undo, the
+// record, or removed when nothing is left; in a wrapped journal the three lose their
+// magic instead, and when the save was the newest of the older saves the header makes
+// them end before it). An unfinished save taken back leaves the same way. Found at open, or by any save or undo, the
 // undo is unfinished: each range holds the save's bytes or its old bytes, and the undo is
 // finished by putting the old bytes back, as for an unfinished save. Nothing follows it.
 // A journal without one reads as it always did.
@@ -82,6 +98,8 @@ inline constexpr std::size_t SaveTrailerSize = 8;
 inline constexpr std::size_t DoneRecordSize = 24;
 inline constexpr std::size_t UndoRecordSize = 24;
 inline constexpr std::uint32_t JournalVersion = 1;
+inline constexpr std::size_t WrappedHeaderSize = 40;
+inline constexpr std::uint32_t WrappedJournalVersion = 2;
 // No range crosses a multiple of this in the data file.
 inline constexpr std::uint64_t JournalSectorSize = 512;
 
@@ -106,6 +124,19 @@ struct SaveHeader {
 
 std::array<std::uint8_t, JournalHeaderSize> EncodeJournalHeader();
 bool JournalHeaderSound(std::span<const std::uint8_t, JournalHeaderSize> bytes);
+
+// Where a journal's records lie, as its header says.
+struct JournalLayout {
+    std::uint64_t recordsStart = JournalHeaderSize;  // the first record after the header
+    std::uint64_t olderStart = 0;                    // the older saves of a wrapped journal,
+    std::uint64_t olderEnd = 0;                      // read first; 0 and 0 when none
+    bool wrapped() const { return olderEnd != 0; }
+};
+
+std::array<std::uint8_t, WrappedHeaderSize> EncodeWrappedHeader(std::uint64_t olderStart, std::uint64_t olderEnd);
+// The layout of a sound header of either version at the start of `bytes` (the file's
+// first 40 bytes, or all of it when shorter).
+std::optional<JournalLayout> DecodeJournalHeader(std::span<const std::uint8_t> bytes);
 
 void EncodeSaveHeader(const SaveHeader& header, std::span<std::uint8_t, SaveHeaderSize> out);
 // The header at `bytes`, when it starts with "SAVE" and its fingerprint holds.

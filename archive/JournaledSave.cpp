@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "archive/ArchiveError.h"
@@ -210,6 +211,7 @@ struct RecordPlace {
     std::uint64_t size = 0;  // the save record's, 0 when the save changes nothing
     std::uint64_t at = 0;
     std::uint64_t sequence = 0;
+    std::uint64_t roomEnd = std::numeric_limits<std::uint64_t>::max();  // no record of its may reach past this
 };
 
 // Opens the journal when there is one and reads it. An unfinished save left by an earlier
@@ -239,11 +241,8 @@ void takeBackUnfinished(SaveFiles& files, bool& touched)
     touched = true;
     WriteOldBytes(files.data, unfinished);
     files.data.flush();
-    files.journal->truncate(unfinished.entry.start);
-    files.journal->flush();
+    DropLastEntry(*files.journal, scan);
     touched = false;
-    scan.soundEnd = scan.fileSize = unfinished.entry.start;
-    scan.entries.pop_back();
     scan.unfinished.reset();
 }
 
@@ -257,13 +256,53 @@ Changes findChanges(SaveFiles& files, const SavePlan& plan, std::vector<SavePiec
     return changedRanges(pieces);
 }
 
+// Where a save's record goes without moving any save kept in the journal, and what the
+// header then says: nullopt when it can only go in a journal written anew.
+struct Placement {
+    std::uint64_t at = 0;
+    std::uint64_t roomEnd = std::numeric_limits<std::uint64_t>::max();
+    std::optional<std::array<std::uint8_t, WrappedHeaderSize>> header;  // written first, when the layout changes
+};
+
+// The record, `adding` bytes with its completion, placed so that the saves from entry
+// `first` on stay where they are and every one before goes.
+std::optional<Placement> placeKeeping(const JournalScan& scan, std::size_t first, std::uint64_t adding)
+{
+    const auto fits = [&](std::uint64_t at, std::uint64_t end) { return at <= end && adding <= end - at; };
+    if (first == scan.entries.size()) {
+        // Nothing kept: the record is the first of a journal of version 1.
+        return Placement{JournalHeaderSize, std::numeric_limits<std::uint64_t>::max(), std::nullopt};
+    }
+    const JournalEntry& oldest = scan.entries[first];
+    if (first == 0 && fits(scan.soundEnd, scan.roomEnd))
+        return Placement{scan.soundEnd, scan.roomEnd, std::nullopt};
+    if (oldest.older) {
+        // Older saves stay from `oldest` on; the record goes after the newest save, before them.
+        if (!fits(scan.soundEnd, oldest.start))
+            return std::nullopt;
+        return Placement{scan.soundEnd, oldest.start, EncodeWrappedHeader(oldest.start, scan.layout.olderEnd)};
+    }
+    if (scan.layout.recordsStart == WrappedHeaderSize && oldest.start == WrappedHeaderSize) {
+        // The older saves all go, those after the header stay: they are the journal.
+        return Placement{scan.soundEnd, std::numeric_limits<std::uint64_t>::max(), EncodeWrappedHeader(0, 0)};
+    }
+    // The saves kept become the older ones, and the record wraps round to the start.
+    if (!fits(WrappedHeaderSize, oldest.start))
+        return std::nullopt;
+    return Placement{WrappedHeaderSize, oldest.start, EncodeWrappedHeader(oldest.start, scan.entries.back().end)};
+}
+
 // Writes the save record of `changes` (which it takes over, so that the old bytes are not
 // held while the data file is written), numbered after the journal's last save, and
-// flushes the journal, creating it when there is none: after the last sound record, or,
-// when the journal's header is not sound or the record would take it over its bounds,
-// over the journal from its start with the newest saves that fit the smaller bounds.
-// Writes nothing and returns a size of 0 when nothing changes. Touches no data file;
-// throws ArchiveError.
+// flushes the journal, creating it when there is none. While the journal keeps within its
+// bounds, the record goes after the last sound one, where there is room for it. Else the
+// oldest saves go (the newest that fit the smaller bounds stay when it would go over
+// them; where the room ran out, as many of the oldest as make room, never fewer kept than
+// that), and the record goes where no save kept needs to move: after the newest, or
+// wrapped round to the journal's start before the oldest kept. Only where neither has
+// room, or the header is not sound, is the journal written anew from its start, the saves
+// kept copied after its header. Writes nothing and returns a size of 0 when nothing
+// changes. Touches no data file; throws ArchiveError.
 RecordPlace recordChanges(SaveFiles& files, Changes changes, SaveKind kind)
 {
     RecordPlace place;
@@ -284,29 +323,64 @@ RecordPlace recordChanges(SaveFiles& files, Changes changes, SaveKind kind)
         historyBytes += entry.end - entry.start;
     const std::uint64_t adding = SaveHeaderSize + changes.ranges.size() * JournalRangeSize + changes.oldLength
         + SaveTrailerSize + DoneRecordSize;
+    const std::size_t count = scan.entries.size();
+    const bool overBounds = count + 1 > JournalMaxSaves || historyBytes + adding > JournalMaxBytes;
+    // The newest saves that fit the smaller bounds.
     std::size_t kept = 0;
     std::uint64_t keptBytes = 0;
-    const bool rewrite = !scan.headerSound || scan.entries.size() + 1 > JournalMaxSaves || historyBytes + adding > JournalMaxBytes;
-    if (scan.headerSound && rewrite) {
-        // The oldest saves go: the newest that fit the smaller bounds stay.
-        while (kept < scan.entries.size() && kept + 1 < JournalKeptSaves) {
-            const JournalEntry& entry = scan.entries[scan.entries.size() - 1 - kept];
+    if (scan.headerSound) {
+        while (kept < count && kept + 1 < JournalKeptSaves) {
+            const JournalEntry& entry = scan.entries[count - 1 - kept];
             if (keptBytes + (entry.end - entry.start) + adding > JournalKeptBytes)
                 break;
             keptBytes += entry.end - entry.start;
             ++kept;
         }
     }
-    // A rewritten journal begins with its header and the saves kept, written with the
-    // new record's header and ranges; the old bytes follow.
-    const std::size_t headRoom = rewrite ? JournalHeaderSize + std::size_t(keptBytes) : 0;
+    std::optional<Placement> placement;
+    if (scan.headerSound) {
+        for (std::size_t first = overBounds ? count - kept : 0; first <= count - kept && !placement; ++first)
+            placement = placeKeeping(scan, first, adding);
+    }
+    const std::size_t headRoom = placement ? 0 : JournalHeaderSize + std::size_t(keptBytes);
     std::vector<std::uint8_t> head = saveRecordHead(changes, header, headRoom);
     place.size = head.size() - headRoom + changes.oldLength + SaveTrailerSize;
-    if (rewrite) {
+    if (placement) {
+        // Written over whatever lies there: a torn save record of a save that never
+        // reached the data file, records older than every sound one, or records that lost
+        // their magic. None of it can be read as following the new record: a save record
+        // must carry a higher number than the one before it, a completion record the
+        // number of the save it follows, and no record left over carries this save's
+        // number with a completion. A header written with it says which saves are kept;
+        // whichever of the two a crash leaves on the disk, what is read is a sound journal
+        // (the new record, when it is read, not yet completed).
+        place.at = placement->at;
+        place.roomEnd = placement->roomEnd;
+        if (placement->at == JournalHeaderSize && !placement->header) {
+            const auto fileHeader = EncodeJournalHeader();
+            journal.writeAll(0, fileHeader);
+        }
+        if (placement->header)
+            journal.writeAll(0, *placement->header);
+        journal.writeAll(place.at, head);
+        writeOldBytes(journal, place.at + head.size(), changes);
+    } else {
+        // A journal written anew: its header and the saves kept, then the new record's
+        // header and ranges; the old bytes follow.
         const auto fileHeader = EncodeJournalHeader();
         std::memcpy(head.data(), fileHeader.data(), fileHeader.size());
-        if (kept > 0)
-            journal.readExact(scan.entries[scan.entries.size() - kept].start, std::span(head.data() + JournalHeaderSize, std::size_t(keptBytes)));
+        std::size_t to = JournalHeaderSize;
+        for (std::size_t e = count - kept; e < count;) {
+            // The saves kept, read a stretch of adjacent ones at a time.
+            std::size_t last = e;
+            while (last + 1 < count && scan.entries[last + 1].start == scan.entries[last].end)
+                ++last;
+            const std::uint64_t from = scan.entries[e].start;
+            const std::size_t length = std::size_t(scan.entries[last].end - from);
+            journal.readExact(from, std::span(head.data() + to, length));
+            to += length;
+            e = last + 1;
+        }
         place.at = headRoom;
         // Written over the old journal from its start, its blocks reused; what lies
         // beyond its new end is left for the next saves to write over, unless there is
@@ -315,16 +389,6 @@ RecordPlace recordChanges(SaveFiles& files, Changes changes, SaveKind kind)
         writeOldBytes(journal, head.size(), changes);
         if (scan.fileSize > place.at + place.size + JournalMaxBytes)
             journal.truncate(place.at + place.size);
-    } else {
-        // Written after the last sound record, over whatever lies there: a torn save
-        // record of a save that never reached the data file, or records older than every
-        // sound one. None of it can be read as following the new record: a save record
-        // must carry a higher number than the one before it, a completion record the
-        // number of the save it follows, and no record left over carries this save's
-        // number with a completion.
-        place.at = scan.soundEnd;
-        journal.writeAll(place.at, head);
-        writeOldBytes(journal, place.at + head.size(), changes);
     }
     journal.flush();
     return place;
@@ -356,7 +420,7 @@ void writeAndMarkDone(SaveFiles& files, std::span<const SavePiece> pieces, const
                 // Bytes left beyond it (a journal not of this program's writing) lose
                 // their first record's magic, so that nothing there is read as following
                 // this save.
-                if (files.scan.fileSize > doneAt + DoneRecordSize)
+                if (files.scan.fileSize > doneAt + DoneRecordSize && place.roomEnd - doneAt >= DoneRecordSize + 4)
                     files.journal->writeAll(doneAt + DoneRecordSize, std::array<std::uint8_t, 4>{});
             }
             if (files.journal)

@@ -44,7 +44,9 @@ struct SavePiece {
 inline constexpr std::size_t JournalMaxSaves = 10;
 inline constexpr std::uint64_t JournalMaxBytes = std::uint64_t{64} << 20;
 // ...and, when a save would go over either, how many of the newest it keeps together
-// with that save: the journal is then rewritten, which happens only every few saves.
+// with that save (the oldest are dropped, the saves kept left where they lie: the journal
+// wraps round, JournalFormat.h). Where a wrapped journal has no room left for a save, as
+// many of the oldest go as make room, never leaving fewer than these.
 inline constexpr std::size_t JournalKeptSaves = 5;
 inline constexpr std::uint64_t JournalKeptBytes = std::uint64_t{32} << 20;
 

@@ -42,12 +42,14 @@ std::string mismatchOf(const std::string& dataPath, const std::string& journalPa
 // completed save is first marked as being undone (flushed), so that an undo cut off
 // while it writes the data file is found and finished, never mistaken for foreign bytes;
 // an unfinished save, or an undo already marked, needs no mark: it is found as it is.
-void takeBack(const std::string& dataPath, JournalFile& journal, const LoadedSave& save)
+// `save` is the last entry of `scan`.
+void takeBack(const std::string& dataPath, JournalFile& journal, JournalScan scan, const LoadedSave& save)
 {
     const bool undoing = save.entry.complete;
     if (undoing && !save.entry.undoing) {
-        journal.writeAll(save.entry.end, EncodeUndo(save.entry.header.sequence));
+        journal.writeAll(save.entry.next, EncodeUndo(save.entry.header.sequence));
         journal.flush();
+        scan.entries.back().undoing = true;
     }
     try {
         ResetDataFileAttributes(dataPath);
@@ -60,11 +62,9 @@ void takeBack(const std::string& dataPath, JournalFile& journal, const LoadedSav
             throw;
         throw ArchiveError(std::string(error.what()) + messages::UndoLeftUnfinished(journal.path()));
     }
-    const bool empty = save.entry.start <= JournalHeaderSize;
-    if (!empty) {
-        journal.truncate(save.entry.start);
-        journal.flush();
-    }
+    const bool empty = scan.entries.size() == 1;
+    if (!empty)
+        DropLastEntry(journal, scan);
     journal.close();
     if (empty) {
         try {
@@ -125,7 +125,7 @@ void RecoverUnfinishedSave(const std::string& dataPath)
     const std::string problem = mismatchOf(dataPath, journal->path(), *scan.unfinished, false);
     if (!problem.empty())
         throw ArchiveError(problem);
-    takeBack(dataPath, *journal, *scan.unfinished);
+    takeBack(dataPath, *journal, scan, *scan.unfinished);
 }
 
 std::optional<JournaledSaveInfo> LastSave(const std::string& dataPath)
@@ -163,7 +163,7 @@ void UndoLastSave(const std::string& dataPath, std::uint64_t sequence)
     const std::string problem = mismatchOf(dataPath, journal->path(), *save, !scan.unfinished);
     if (!problem.empty())
         throw ArchiveError(problem);
-    takeBack(dataPath, *journal, *save);
+    takeBack(dataPath, *journal, scan, *save);
 }
 
 } // namespace quorlane

@@ -9,8 +9,10 @@
 //   bit 1: with bit 0, each range's new-byte fingerprint made that of what the data file
 //          holds there, so that an unfinished save matches the file as saved;
 //   bit 2: with bit 0, each range's old bytes made what the data file holds there.
-// Records are walked as JournalFormat.h lays them out, as far as the bytes go.
+// Records are walked as JournalFormat.h lays them out, as far as the bytes go, in both
+// parts of a wrapped journal.
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -37,34 +39,28 @@ inline std::uint64_t Get64(const std::uint8_t* p)
     return std::uint64_t{ReadUInt32LE(p)} | std::uint64_t{ReadUInt32LE(p + 4)} << 32;
 }
 
-inline std::vector<std::uint8_t> MakeJournal(std::span<const std::uint8_t> input, std::span<const std::uint8_t> data)
+// Reseals the records from `at` on, up to `limit`, as far as they are laid out.
+inline void ResealRecords(std::vector<std::uint8_t>& j, std::uint8_t flags, std::span<const std::uint8_t> data, std::size_t at, std::size_t limit)
 {
-    if (input.empty())
-        return {};
-    const std::uint8_t flags = input[0];
-    std::vector<std::uint8_t> j(input.begin() + 1, input.end());
-    if ((flags & 1) == 0 || j.size() < JournalHeaderSize)
-        return j;
-    PutFingerprint(j, 16, 0, 16);
-    std::size_t at = JournalHeaderSize;
-    while (at + DoneRecordSize <= j.size()) {
-        if (IsDoneMagic(j.data() + at)) {
+    limit = std::min(limit, j.size());
+    while (at <= limit && at + DoneRecordSize <= limit) {
+        if (IsDoneMagic(j.data() + at) || IsUndoMagic(j.data() + at)) {
             PutFingerprint(j, at + 16, at, 16);
             at += DoneRecordSize;
             continue;
         }
-        if (!IsSaveMagic(j.data() + at) || at + SaveHeaderSize > j.size())
+        if (!IsSaveMagic(j.data() + at) || at + SaveHeaderSize > limit)
             break;
         const std::uint64_t ranges = ReadUInt32LE(j.data() + at + 32);
         const std::uint64_t oldLength = Get64(j.data() + at + 40);
         const std::uint64_t tableEnd = at + SaveHeaderSize + ranges * JournalRangeSize;
         std::uint64_t old = tableEnd;
-        for (std::uint64_t r = 0; r < ranges && at + SaveHeaderSize + (r + 1) * JournalRangeSize <= j.size(); ++r) {
+        for (std::uint64_t r = 0; r < ranges && at + SaveHeaderSize + (r + 1) * JournalRangeSize <= limit; ++r) {
             const std::size_t entry = std::size_t(at + SaveHeaderSize + r * JournalRangeSize);
             const std::uint64_t offset = Get64(j.data() + entry);
             const std::uint64_t length = ReadUInt32LE(j.data() + entry + 8);
             const bool inData = offset <= data.size() && length <= data.size() - offset;
-            const bool inJournal = old <= j.size() && length <= j.size() - old;
+            const bool inJournal = old <= limit && length <= limit - old;
             if (inData && inJournal && (flags & 4) != 0)
                 std::copy(data.begin() + std::ptrdiff_t(offset), data.begin() + std::ptrdiff_t(offset + length), j.begin() + std::ptrdiff_t(old));
             if (inJournal)
@@ -77,12 +73,34 @@ inline std::vector<std::uint8_t> MakeJournal(std::span<const std::uint8_t> input
             old += length;
         }
         PutFingerprint(j, at + 56, at, 56);
-        if (tableEnd > j.size() || oldLength > j.size() - tableEnd || SaveTrailerSize > j.size() - tableEnd - oldLength)
+        if (tableEnd > limit || oldLength > limit - tableEnd || SaveTrailerSize > limit - tableEnd - oldLength)
             break;
         const std::size_t trailer = std::size_t(tableEnd + oldLength);
         PutFingerprint(j, trailer, at, std::size_t(tableEnd - at));
         at = trailer + SaveTrailerSize;
     }
+}
+
+inline std::vector<std::uint8_t> MakeJournal(std::span<const std::uint8_t> input, std::span<const std::uint8_t> data)
+{
+    if (input.empty())
+        return {};
+    const std::uint8_t flags = input[0];
+    std::vector<std::uint8_t> j(input.begin() + 1, input.end());
+    if ((flags & 1) == 0 || j.size() < JournalHeaderSize)
+        return j;
+    if (ReadUInt32LE(j.data() + 8) == WrappedJournalVersion && j.size() >= WrappedHeaderSize) {
+        // A wrapped journal: its older saves, then the records after its header.
+        PutFingerprint(j, 32, 0, 32);
+        const std::uint64_t olderStart = Get64(j.data() + 16);
+        const std::uint64_t olderEnd = Get64(j.data() + 24);
+        if (olderStart < olderEnd && olderEnd <= j.size())
+            ResealRecords(j, flags, data, std::size_t(olderStart), std::size_t(olderEnd));
+        ResealRecords(j, flags, data, WrappedHeaderSize, olderStart == 0 ? j.size() : std::size_t(std::min<std::uint64_t>(olderStart, j.size())));
+        return j;
+    }
+    PutFingerprint(j, 16, 0, 16);
+    ResealRecords(j, flags, data, JournalHeaderSize, j.size());
     return j;
 }
 

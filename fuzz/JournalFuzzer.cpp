@@ -212,7 +212,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                    "a save that succeeds leaves its records");
             JournalReport after;
             expect(mayRefuse([&] { after = InspectJournal(archive.dataPath); }), "the journal a save leaves can be read");
-            expect(after.state == JournalState::Clean, "a save leaves no unfinished save");
+            // A save that changed no byte (its record covered by a later officer's that
+            // shares its bytes) leaves no journal when there was none.
+            expect(after.state == JournalState::Clean || after.state == JournalState::None, "a save leaves no unfinished save");
         } else {
             expectWithin(before, memory.bytes(archive.dataPath), named, "a refused save writes only the journal's ranges back");
         }

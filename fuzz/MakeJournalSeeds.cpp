@@ -9,6 +9,7 @@
 
 #include "archive/BoardTable.h"
 #include "archive/JournalFormat.h"
+#include "archive/SaveJournal.h"
 #include "archive/SkillTable.h"
 #include "fuzz/JournalFuzzInput.h"
 #include "tests/support/FaultyFileAccess.h"
@@ -72,5 +73,16 @@ int main(int argc, char** argv)
     writeSeed(out, "three-saves", 1, three);
     writeSeed(out, "three-saves-last-unfinished", 3, Bytes(three.begin(), three.end() - DoneRecordSize));
     writeSeed(out, "header-only", 1, Bytes(three.begin(), three.begin() + JournalHeaderSize));
+    // Saves enough for the journal to wrap round (the eleventh, counting the three above,
+    // wraps; three follow it); then those four undone, so that the older saves end it.
+    for (int round = 0; round < 11; ++round) {
+        state.SkillRecords[std::size_t(round % fuzz::JournalFuzzOfficers)].Slots[std::size_t(round)] ^= 0x33;
+        SaveOfficerSkills(state);
+    }
+    const Bytes wrapped = memory.bytes(journal);
+    writeSeed(out, "wrapped", 1, wrapped);
+    for (int undo = 0; undo < 4; ++undo)
+        UndoLastSave(layout.dataPath, LastSave(layout.dataPath)->sequence);
+    writeSeed(out, "wrapped-older-last", 1, memory.bytes(journal));
     return 0;
 }

@@ -24,6 +24,7 @@
 #include "archive/ArchiveTablesSave.h"
 #include "archive/ArchiveError.h"
 #include "archive/BoardTable.h"
+#include "archive/JournalFormat.h"
 #include "archive/SaveJournal.h"
 #include "archive/SkillTable.h"
 #include "support/FaultyFileAccess.h"
@@ -142,11 +143,16 @@ TEST_P(SaveCutOffTest, ASaveKilledBeforeAnyCallIsTakenBackAtTheNextOpen)
     const std::optional<Bytes> journalBefore = readIfPresent(journalPath);
     const std::optional<JournaledSaveInfo> earlier = LastSave(archive.dataPath());
     const std::uint64_t lastBefore = earlier ? earlier->sequence : 0;
+    // More than ten saves wrap the journal round; the eleventh is the one that does.
+    if (c.earlierSaves > 10)
+        ASSERT_EQ((*journalBefore)[8], WrappedJournalVersion);
 
     editRound(state, 50, c.tables);
     const int calls = callsOf(save);
     const Bytes after = testing::ReadWholeFile(archive.dataPath());
     ASSERT_NE(after, before);
+    if (c.earlierSaves >= 10)
+        ASSERT_EQ(testing::ReadWholeFile(journalPath)[8], WrappedJournalVersion);
 
     for (int n = 1; n <= calls + 1; ++n) {
         SCOPED_TRACE(n);
@@ -176,7 +182,9 @@ TEST_P(SaveCutOffTest, ASaveKilledBeforeAnyCallIsTakenBackAtTheNextOpen)
 
 INSTANTIATE_TEST_SUITE_P(EveryCall, SaveCutOffTest,
                          ::testing::Values(CutOffCase{"SkillsAppended", 1, Tables::Skills},
-                                           CutOffCase{"SkillsCompacting", 10, Tables::Skills},
+                                           CutOffCase{"SkillsWrapping", 10, Tables::Skills},
+                                           CutOffCase{"SkillsWrapped", 13, Tables::Skills},
+                                           CutOffCase{"SkillsDroppingOlder", 15, Tables::Skills},
                                            CutOffCase{"BoardsAppended", 1, Tables::Boards},
                                            CutOffCase{"BothTablesAppended", 1, Tables::Both},
                                            CutOffCase{"BothTablesFirst", 0, Tables::Both}),
@@ -194,6 +202,8 @@ struct StepCase {
     const char* name;
     Step step;
     Retry retry;
+    int earlier = 0;           // saves made before save 1
+    bool lastOfOlder = false;  // save 2 ends the older saves of a wrapped journal, none after it
 };
 
 void PrintTo(const StepCase& c, std::ostream* out)
@@ -215,6 +225,10 @@ TEST_P(StepCutOffTest, AStepKilledBeforeAnyCallIsFinishedAfterwards)
     const std::string dataPath = archive.dataPath();
     const std::string journalPath = dataPath + ".journal";
 
+    for (int round = 1; round <= c.earlier; ++round) {
+        editRound(state, 100 + round, Tables::Skills);
+        SaveOfficerSkills(state);
+    }
     // Save 1, then save 2 of both tables: the step takes save 2 back to `target`.
     editRound(state, 1, Tables::Skills);
     SaveOfficerSkills(state);
@@ -229,8 +243,18 @@ TEST_P(StepCutOffTest, AStepKilledBeforeAnyCallIsFinishedAfterwards)
         const testing::ScopedFileAccess installed(shortWrite);
         EXPECT_THROW(SaveArchiveTables(state), ArchiveError);
     }
+    if (c.lastOfOlder) {
+        // A save that wraps the journal round, undone: save 2 is then the newest of the
+        // older saves, with nothing after them.
+        editRound(state, 3, Tables::Skills);
+        SaveOfficerSkills(state);
+        UndoLastSave(dataPath, LastSave(dataPath)->sequence);
+        editRound(state, 3, Tables::Skills);
+    }
     const Bytes start = testing::ReadWholeFile(dataPath);
     const Bytes journalStart = testing::ReadWholeFile(journalPath);
+    if (c.earlier > 0)
+        ASSERT_EQ(journalStart[8], WrappedJournalVersion);
     ASSERT_NE(start, target);
     const std::uint64_t second = LastSave(dataPath)->sequence;
     ASSERT_GT(second, first);
@@ -285,7 +309,10 @@ INSTANTIATE_TEST_SUITE_P(EveryCall, StepCutOffTest,
                          ::testing::Values(StepCase{"UndoRetriedByTheOpen", Step::Undo, Retry::ByTheOpen},
                                            StepCase{"UndoRetriedByTheUndo", Step::Undo, Retry::ByTheUndo},
                                            StepCase{"RecoveryRetriedByTheOpen", Step::Recover, Retry::ByTheOpen},
-                                           StepCase{"RecoveryRetriedByTheUndo", Step::Recover, Retry::ByTheUndo}),
+                                           StepCase{"RecoveryRetriedByTheUndo", Step::Recover, Retry::ByTheUndo},
+                                           StepCase{"UndoInAWrappedJournal", Step::Undo, Retry::ByTheOpen, 12},
+                                           StepCase{"UndoOfTheLastOlderSave", Step::Undo, Retry::ByTheUndo, 8, true},
+                                           StepCase{"RecoveryInAWrappedJournal", Step::Recover, Retry::ByTheOpen, 12}),
                          [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -265,6 +265,63 @@ TEST_F(SaveJournalTest, TheLastSavesAreUndoneOneAfterTheOtherWithinTheBound)
     EXPECT_THROW(UndoLastSave(dataPath(), 1), ArchiveError);
 }
 
+// A long run of saves with undos between them: the journal wraps round and is read on
+// from its older saves, never holds more than its bounds nor fewer saves than it keeps
+// when it drops the oldest, and every save it holds is undone back to the bytes before it.
+TEST_F(SaveJournalTest, SavesAndUndosInAJournalThatWrapsRoundKeepEverySaveTheyShould)
+{
+    std::vector<Bytes> before;  // the data file before each save the journal should hold
+    bool wrapped = false;
+    // s: a save; u: an undo of the last one.
+    const std::string steps = "sssssssssssssusssuusssssssssuuussssssssssssssssusssssssssssssssssuuuuss";
+    int round = 0;
+    for (const char step : steps) {
+        SCOPED_TRACE(round);
+        if (step == 's') {
+            ++round;
+            before.push_back(data());
+            if (round % 5 == 0) {
+                state_.BoardRecords[std::size_t(round % 100)].Nodes[std::size_t(round % 49)].NodeBytes[1] ^= std::uint8_t(round | 1);
+                SaveFile_UI(state_);
+            } else {
+                editSkills(round);
+                SaveOfficerSkills(state_);
+            }
+        } else {
+            const std::optional<JournaledSaveInfo> last = LastSave(dataPath());
+            ASSERT_TRUE(last);
+            UndoLastSave(dataPath(), last->sequence);
+            ASSERT_TRUE(data() == before.back());
+            before.pop_back();
+            // The state is made to hold what the file holds again.
+            ArchiveState reread = archive_.open();
+            state_.SkillRecords = reread.SkillRecords;
+            state_.SkillTableOnDisk = reread.SkillTableOnDisk;
+            LocateBoardTable(state_);
+            LoadBoards(state_);
+        }
+        const JournalReport report = InspectJournal(dataPath());
+        ASSERT_EQ(report.state, before.empty() ? JournalState::None : JournalState::Clean);
+        ASSERT_LE(report.saves.size(), JournalMaxSaves);
+        ASSERT_LE(report.saves.size(), before.size());
+        if (step == 's')
+            ASSERT_GE(report.saves.size(), std::min(before.size(), JournalKeptSaves));
+        // The saves dropped are the oldest.
+        before.erase(before.begin(), before.end() - std::ptrdiff_t(report.saves.size()));
+        if (memory_.exists(journalPath()))
+            wrapped = wrapped || journal()[8] == WrappedJournalVersion;
+    }
+    EXPECT_TRUE(wrapped);
+    while (!before.empty()) {
+        const std::optional<JournaledSaveInfo> last = LastSave(dataPath());
+        ASSERT_TRUE(last);
+        UndoLastSave(dataPath(), last->sequence);
+        ASSERT_TRUE(data() == before.back()) << before.size();
+        before.pop_back();
+    }
+    EXPECT_FALSE(memory_.exists(journalPath()));
+}
+
 // The undo is refused, writing nothing, once the data file no longer holds what the save
 // wrote, and when the journal's last save is no longer the one asked for.
 TEST_F(SaveJournalTest, AnUndoIsRefusedWhenTheBytesAreNoLongerThoseTheSaveWrote)
