@@ -349,14 +349,20 @@ TEST_F(SaveJournalTest, AnUndoIsRefusedWhenTheBytesAreNoLongerThoseTheSaveWrote)
 
 // Board saves of many officers, every board changed: the journal keeps what fits its
 // bound of bytes, always the newest save, and so never grows past it by more than one.
+// A large sample's files put in memory, and its state as opened.
+ArchiveState openInMemory(const SampleArchive& archive, testing::MemoryFileAccess& memory)
+{
+    const testing::SampleFiles files = archive.files();
+    memory.put(archive.dataPath(), files.data);
+    memory.put(archive.indexPath(), files.index);
+    return archive.open();
+}
+
 TEST(SaveJournalBoundTest, TheJournalKeepsWithinItsBoundOfBytes)
 {
     const SampleArchive archive(SampleOptions{Edition::Japanese, 40'000, 5});
     testing::MemoryFileAccess memory;
-    const testing::SampleFiles files = archive.files();
-    memory.put(archive.dataPath(), files.data);
-    memory.put(archive.indexPath(), files.index);
-    ArchiveState state = archive.open();
+    ArchiveState state = openInMemory(archive, memory);
     LocateBoardTable(state);
     LoadBoards(state);
     const testing::ScopedFileAccess installed(memory);
@@ -379,10 +385,8 @@ TEST(SaveJournalBoundTest, OldBytesInManyRunsComeBackWhole)
 {
     const SampleArchive archive(SampleOptions{Edition::Japanese, 60'000, 9});
     testing::MemoryFileAccess memory;
-    const testing::SampleFiles files = archive.files();
-    memory.put(archive.dataPath(), files.data);
-    memory.put(archive.indexPath(), files.index);
-    ArchiveState state = archive.open();
+    ArchiveState state = openInMemory(archive, memory);
+    const Bytes original = memory.bytes(archive.dataPath());
     const testing::ScopedFileAccess installed(memory);
     for (std::size_t k = 0; k < state.SkillRecords.size(); k += 2)
         for (std::uint8_t& slot : state.SkillRecords[k].Slots)
@@ -391,9 +395,9 @@ TEST(SaveJournalBoundTest, OldBytesInManyRunsComeBackWhole)
     const std::optional<JournaledSaveInfo> last = LastSave(archive.dataPath());
     ASSERT_TRUE(last);
     EXPECT_GT(last->oldBytes, std::uint64_t{3} << 20 >> 1);
-    EXPECT_FALSE(memory.bytes(archive.dataPath()) == files.data);
+    EXPECT_FALSE(memory.bytes(archive.dataPath()) == original);
     UndoLastSave(archive.dataPath(), last->sequence);
-    EXPECT_TRUE(memory.bytes(archive.dataPath()) == files.data);
+    EXPECT_TRUE(memory.bytes(archive.dataPath()) == original);
 }
 
 // On real files: the journal is the one file added beside the archive.
