@@ -7,13 +7,17 @@
 namespace quorlane {
 
 // Memory for a large buffer that is filled once and soon freed, as a save's reads are.
-// From LargeBytesThreshold up, on Linux, it is asked for in huge pages where the system
-// gives them on request: its first touch then takes a fault per 2 MiB instead of one per
-// 4 KiB, which at tens of megabytes is a good share of the fill. Elsewhere, and below the
-// threshold, it is plain heap memory. Never zeroed; throws std::bad_alloc.
+// From LargeBytesThreshold up to LargeBytesHugeLimit, on Linux, it is a mapping of its
+// own, aligned to 2 MiB and advised for huge pages where the system gives them on
+// request: its first touch then takes a fault per 2 MiB instead of one per 4 KiB, which at
+// tens of megabytes is a good share of the fill. Elsewhere, and outside those sizes, it is
+// plain heap memory. Never zeroed; throws std::bad_alloc.
 inline constexpr std::size_t LargeBytesThreshold = std::size_t{4} << 20;
+// Above this the huge pages measured slower than small ones.
+inline constexpr std::size_t LargeBytesHugeLimit = std::size_t{256} << 20;
 
 struct FreeLargeBytes {
+    std::size_t mapped = 0;  // the mapping's length; 0 for heap memory
     void operator()(std::uint8_t* bytes) const;
 };
 using LargeBytes = std::unique_ptr<std::uint8_t[], FreeLargeBytes>;
