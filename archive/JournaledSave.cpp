@@ -55,19 +55,13 @@ std::size_t sectorEndIn(const SavePiece& piece, std::size_t at)
     return std::size_t((offset / JournalSectorSize + 1) * JournalSectorSize - piece.offset);
 }
 
-// Takes the bytes `from` to `to` of the piece as ranges, cut at the sectors' ends. Kept
-// out of the scan below, which it would crowd.
-#if defined(__GNUC__)
-__attribute__((noinline))
-#endif
+// Takes the bytes `from` to `to` of the piece as ranges, cut at the sectors' ends.
 void takeRanges(Changes& changes, const SavePiece& piece, std::size_t from, std::size_t to)
 {
     while (from < to) {
-        const std::uint64_t offset = piece.offset + from;
-        const std::uint64_t sectorEnd = (offset / JournalSectorSize + 1) * JournalSectorSize;
-        const std::size_t length = std::size_t(std::min<std::uint64_t>(to - from, sectorEnd - offset));
+        const std::size_t length = std::min(to, sectorEndIn(piece, from)) - from;
         const std::span<const std::uint8_t> old(piece.current.data() + from, length);
-        changes.ranges.push_back({offset, std::uint32_t(length), Fingerprint64(piece.replacement.subspan(from, length)),
+        changes.ranges.push_back({piece.offset + from, std::uint32_t(length), Fingerprint64(piece.replacement.subspan(from, length)),
                                   Fingerprint64(old)});
         if (!changes.runs.empty() && changes.runs.back().data() + changes.runs.back().size() == old.data())
             changes.runs.back() = {changes.runs.back().data(), changes.runs.back().size() + length};
@@ -96,9 +90,9 @@ Changes changedRanges(std::span<const SavePiece> pieces)
                 continue;
             }
             // Words that differ are taken whole (a few unchanged bytes with them). Once
-            // the range reaches the end of the sector it began in, that part of it is
-            // settled and goes out at once, while its bytes are at hand: a save that
-            // changes a whole stretch is one range as long as the stretch.
+            // the changed bytes reach the end of the sector they began in, the range up
+            // to there is settled and taken at once, while its bytes are still in the
+            // cache, rather than after a scan to the end of a stretch that changed whole.
             std::size_t last = i;
             std::size_t j = i + 1;
             std::size_t cut = sectorEndIn(piece, i);
