@@ -14,30 +14,48 @@ namespace quorlane {
 // journal, and bytes other than the ones a save wrote, from the real ones. Not a defence
 // against anyone crafting collisions. Four independent lanes over 32-byte blocks keep it
 // at memory speed; the value is the same on every host (words read little-endian).
-inline std::uint64_t Fingerprint64(std::span<const std::uint8_t> bytes)
-{
-    constexpr std::uint64_t P1 = 0x9E3779B185EBCA87ull;
-    constexpr std::uint64_t P2 = 0xC2B2AE3D27D4EB4Full;
-    constexpr std::uint64_t P3 = 0x165667B19E3779F9ull;
-    const auto word = [](const std::uint8_t* p) { return ReadUInt64LE(p); };
-    const auto rotl = [](std::uint64_t x, int r) { return x << r | x >> (64 - r); };
-    const auto round = [&](std::uint64_t lane, std::uint64_t input) { return rotl(lane + input * P2, 31) * P1; };
+namespace fingerprint {
 
-    const std::uint8_t* p = bytes.data();
-    std::size_t left = bytes.size();
-    std::uint64_t lanes[4] = {P1 + P2, P2, 0, 0 - P1};
-    while (left >= 32) {
+inline constexpr std::uint64_t P1 = 0x9E3779B185EBCA87ull;
+inline constexpr std::uint64_t P2 = 0xC2B2AE3D27D4EB4Full;
+inline constexpr std::uint64_t P3 = 0x165667B19E3779F9ull;
+inline constexpr std::size_t BlockBytes = 32;
+
+inline std::uint64_t rotl(std::uint64_t x, int r)
+{
+    return x << r | x >> (64 - r);
+}
+
+inline std::uint64_t round(std::uint64_t lane, std::uint64_t input)
+{
+    return rotl(lane + input * P2, 31) * P1;
+}
+
+// The lanes before the first block.
+struct Lanes {
+    std::uint64_t lane[4] = {P1 + P2, P2, 0, 0 - P1};
+};
+
+// Takes in the whole blocks of `bytes`.
+inline void TakeBlocks(Lanes& lanes, const std::uint8_t* p, std::size_t blocks)
+{
+    for (; blocks > 0; --blocks, p += BlockBytes)
         for (int k = 0; k < 4; ++k)
-            lanes[k] = round(lanes[k], word(p + 8 * k));
-        p += 32;
-        left -= 32;
-    }
-    std::uint64_t hash = rotl(lanes[0], 1) + rotl(lanes[1], 7) + rotl(lanes[2], 12) + rotl(lanes[3], 18);
-    for (const std::uint64_t lane : lanes)
+            lanes.lane[k] = round(lanes.lane[k], ReadUInt64LE(p + 8 * k));
+}
+
+// The fingerprint of `bytes`, whose whole blocks the lanes have taken in.
+inline std::uint64_t Finish(const Lanes& lanes, std::span<const std::uint8_t> bytes)
+{
+    const std::size_t taken = bytes.size() / BlockBytes * BlockBytes;
+    const std::uint8_t* p = bytes.data() + taken;
+    std::size_t left = bytes.size() - taken;
+    std::uint64_t hash = rotl(lanes.lane[0], 1) + rotl(lanes.lane[1], 7) + rotl(lanes.lane[2], 12) + rotl(lanes.lane[3], 18);
+    for (const std::uint64_t lane : lanes.lane)
         hash = (hash ^ round(0, lane)) * P1 + P3;
     hash += bytes.size();
     while (left >= 8) {
-        hash = rotl(hash ^ round(0, word(p)), 27) * P1 + P3;
+        hash = rotl(hash ^ round(0, ReadUInt64LE(p)), 27) * P1 + P3;
         p += 8;
         left -= 8;
     }
@@ -53,5 +71,24 @@ inline std::uint64_t Fingerprint64(std::span<const std::uint8_t> bytes)
     hash ^= hash >> 32;
     return hash;
 }
+
+} // namespace fingerprint
+
+inline std::uint64_t Fingerprint64(std::span<const std::uint8_t> bytes)
+{
+    fingerprint::Lanes lanes;
+    fingerprint::TakeBlocks(lanes, bytes.data(), bytes.size() / fingerprint::BlockBytes);
+    return fingerprint::Finish(lanes, bytes);
+}
+
+// Fingerprint64 of two strings of one length, as a save takes them of each range it
+// changes (the bytes it writes and the ones it writes over): both at once, their lanes
+// side by side in vector registers where the processor has them, the same values as
+// Fingerprint64 of each.
+struct FingerprintPair {
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+};
+FingerprintPair Fingerprint64Pair(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second);
 
 } // namespace quorlane

@@ -8,6 +8,7 @@
 
 #include "archive/ArchiveError.h"
 #include "archive/ArchiveLock.h"
+#include "archive/ChangedWords.h"
 #include "archive/Fingerprint.h"
 #include "archive/JournalFile.h"
 #include "archive/JournalMessages.h"
@@ -61,8 +62,8 @@ void takeRanges(Changes& changes, const SavePiece& piece, std::size_t from, std:
     while (from < to) {
         const std::size_t length = std::min(to, sectorEndIn(piece, from)) - from;
         const std::span<const std::uint8_t> old(piece.current.data() + from, length);
-        changes.ranges.push_back({piece.offset + from, std::uint32_t(length), Fingerprint64(piece.replacement.subspan(from, length)),
-                                  Fingerprint64(old)});
+        const FingerprintPair fingerprints = Fingerprint64Pair(piece.replacement.subspan(from, length), old);
+        changes.ranges.push_back({piece.offset + from, std::uint32_t(length), fingerprints.first, fingerprints.second});
         if (!changes.runs.empty() && changes.runs.back().data() + changes.runs.back().size() == old.data())
             changes.runs.back() = {changes.runs.back().data(), changes.runs.back().size() + length};
         else
@@ -97,6 +98,14 @@ Changes changedRanges(std::span<const SavePiece> pieces)
             std::size_t j = i + 1;
             std::size_t cut = sectorEndIn(piece, i);
             while (j < n && j - last <= MergeGap) {
+                // Whole blocks of words at once, as the steps below would take them,
+                // none reaching the sector's end.
+                if (j + 64 <= std::min(n, cut)) {
+                    const WordScan scan = ScanChangedWords(now, next, j, last, std::min(n, cut));
+                    j = scan.at;
+                    last = scan.last;
+                    continue;
+                }
                 if (j + 8 <= n) {
                     if (load64(now + j) != load64(next + j))
                         last = j + 7;

@@ -1,0 +1,112 @@
+// The save's search for what it changes, in its faster forms: they give exactly what the
+// plain word-by-word forms give, which the journals already on the players' disks hold.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "archive/ChangedWords.h"
+#include "archive/Fingerprint.h"
+
+namespace quorlane {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Counting(std::size_t n)
+{
+    Bytes bytes(n);
+    for (std::size_t i = 0; i < n; ++i)
+        bytes[i] = std::uint8_t(i * 37 + 11);
+    return bytes;
+}
+
+// The values journals written before hold: the fingerprint's value never changes.
+TEST(SaveScanTest, FingerprintsKeepTheirValues)
+{
+    const std::pair<std::size_t, std::uint64_t> known[] = {
+        {0, 0xC8167590E3A5CBEBull},   {1, 0x5240CCCC75FE1CF2ull},   {7, 0xD827456CCFD582D5ull},
+        {31, 0x600E7D092DEFE41Full},  {32, 0x9EDAC889E0DA9633ull},  {33, 0x79571889D2A358FFull},
+        {100, 0xE905A23579A43432ull}, {512, 0xFDD64087E0228BFEull}, {1000, 0x138C68D5B3934F33ull},
+    };
+    for (const auto& [length, value] : known) {
+        SCOPED_TRACE(length);
+        const Bytes bytes = Counting(length);
+        EXPECT_EQ(Fingerprint64(bytes), value);
+    }
+}
+
+TEST(SaveScanTest, APairOfFingerprintsIsEachOnesFingerprint)
+{
+    std::mt19937_64 random(7);
+    for (std::size_t length = 0; length <= 600; ++length) {
+        SCOPED_TRACE(length);
+        Bytes first(length);
+        Bytes second(length);
+        for (std::size_t i = 0; i < length; ++i) {
+            first[i] = std::uint8_t(random());
+            second[i] = std::uint8_t(random());
+        }
+        const FingerprintPair pair = Fingerprint64Pair(first, second);
+        EXPECT_EQ(pair.first, Fingerprint64(first));
+        EXPECT_EQ(pair.second, Fingerprint64(second));
+    }
+}
+
+// The words taken one by one, as the save takes them outside whole blocks.
+WordScan OneByOne(const Bytes& a, const Bytes& b, std::size_t at, std::size_t last, std::size_t end)
+{
+    WordScan scan{at, last, false};
+    const auto word = [](const Bytes& bytes, std::size_t p) {
+        std::uint64_t value = 0;
+        for (int k = 0; k < 8; ++k)
+            value |= std::uint64_t{bytes[p + std::size_t(k)]} << (8 * k);
+        return value;
+    };
+    while (scan.at + 64 <= end) {
+        for (int w = 0; w < 8; ++w) {
+            if (scan.at - scan.last > 24) {
+                scan.ended = true;
+                return scan;
+            }
+            if (word(a, scan.at) != word(b, scan.at))
+                scan.last = scan.at + 7;
+            scan.at += 8;
+        }
+    }
+    scan.ended = scan.at - scan.last > 24;
+    return scan;
+}
+
+TEST(SaveScanTest, WholeBlocksOfWordsAreTakenAsTheWordsOneByOne)
+{
+    std::mt19937_64 random(11);
+    // How often a word changes, and in how many of its bytes.
+    for (const double changing : {0.05, 0.3, 0.6, 0.9, 1.0}) {
+        for (int round = 0; round < 200; ++round) {
+            const std::size_t length = 64 + random() % 900;  // room for a block after `at`, or none
+            Bytes a(length);
+            for (std::uint8_t& byte : a)
+                byte = std::uint8_t(random());
+            Bytes b = a;
+            for (std::size_t w = 0; w + 8 <= length; w += 8)
+                if (std::uniform_real_distribution<double>(0, 1)(random) < changing)
+                    b[w + random() % 8] ^= std::uint8_t(1 + random() % 255);
+            const std::size_t at = 17 + random() % 40;
+            const std::size_t last = at - 1 - 8 * (random() % 3);
+            const std::size_t end = at + random() % (length - at + 1);
+            const WordScan expected = OneByOne(a, b, at, last, end);
+            for (const auto scan : {&ScanChangedWords, &ScanChangedWordsPlain}) {
+                const WordScan got = scan(a.data(), b.data(), at, last, end);
+                ASSERT_EQ(got.at, expected.at) << changing << " " << round;
+                ASSERT_EQ(got.last, expected.last) << changing << " " << round;
+                ASSERT_EQ(got.ended, expected.ended) << changing << " " << round;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace quorlane
