@@ -91,4 +91,14 @@ struct FingerprintPair {
 };
 FingerprintPair Fingerprint64Pair(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second);
 
+// Two strings of one length, for Fingerprint64Pairs.
+struct FingerprintPairInput {
+    const std::uint8_t* first = nullptr;
+    const std::uint8_t* second = nullptr;
+    std::size_t length = 0;
+};
+// Fingerprint64Pair of each input into `out` (as many), several pairs side by side: one
+// pair alone waits on its own multiplies.
+void Fingerprint64Pairs(std::span<const FingerprintPairInput> inputs, FingerprintPair* out);
+
 } // namespace quorlane

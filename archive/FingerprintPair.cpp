@@ -1,6 +1,8 @@
 #include "archive/Fingerprint.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstdint>
 
 #include "archive/VectorUnits.h"
 
@@ -25,6 +27,15 @@ __attribute__((target("avx512f,avx512dq"))) inline __m256i load256(const void* p
     return _mm256_loadu_si256(static_cast<const __m256i*>(p));
 }
 
+// A round of both strings' lanes, side by side in one register (the first's low), over
+// a block of each.
+__attribute__((target("avx512f,avx512dq"))) inline __m512i roundPair(__m512i lanes, const std::uint8_t* a,
+                                                                     const std::uint8_t* b, __m512i p1, __m512i p2)
+{
+    const __m512i input = _mm512_inserti64x4(_mm512_castsi256_si512(load256(a)), load256(b), 1);
+    return _mm512_mullo_epi64(_mm512_rol_epi64(_mm512_add_epi64(lanes, _mm512_mullo_epi64(input, p2)), 31), p1);
+}
+
 // Both strings' four lanes in one register, the first's low: each round takes a block of
 // each. The words are read as the processor stores them, little-endian.
 __attribute__((target("avx512f,avx512dq"))) void takeBlockPairs(fingerprint::Lanes& first, fingerprint::Lanes& second,
@@ -34,17 +45,67 @@ __attribute__((target("avx512f,avx512dq"))) void takeBlockPairs(fingerprint::Lan
     const __m512i p1 = _mm512_set1_epi64(std::int64_t(fingerprint::P1));
     const __m512i p2 = _mm512_set1_epi64(std::int64_t(fingerprint::P2));
     __m512i lanes = _mm512_inserti64x4(_mm512_castsi256_si512(load256(first.lane)), load256(second.lane), 1);
-    for (; blocks > 0; --blocks, a += fingerprint::BlockBytes, b += fingerprint::BlockBytes) {
-        const __m512i input = _mm512_inserti64x4(_mm512_castsi256_si512(load256(a)), load256(b), 1);
-        lanes = _mm512_mullo_epi64(_mm512_rol_epi64(_mm512_add_epi64(lanes, _mm512_mullo_epi64(input, p2)), 31), p1);
-    }
+    for (; blocks > 0; --blocks, a += fingerprint::BlockBytes, b += fingerprint::BlockBytes)
+        lanes = roundPair(lanes, a, b, p1, p2);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(first.lane), _mm512_castsi512_si256(lanes));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(second.lane), _mm512_extracti64x4_epi64(lanes, 1));
+}
+
+// Up to four pairs at once: their registers' rounds are independent, so the multiplies
+// of one go on while another's wait. Then each the rest of its blocks alone.
+constexpr std::size_t PairsAtOnce = 4;
+
+__attribute__((target("avx512f,avx512dq"))) void pairsInVectors(const FingerprintPairInput* inputs, std::size_t count,
+                                                                FingerprintPair* out)
+{
+    const __m512i p1 = _mm512_set1_epi64(std::int64_t(fingerprint::P1));
+    const __m512i p2 = _mm512_set1_epi64(std::int64_t(fingerprint::P2));
+    const fingerprint::Lanes start;
+    const __m512i startLanes = _mm512_inserti64x4(_mm512_castsi256_si512(load256(start.lane)), load256(start.lane), 1);
+    __m512i lanes[PairsAtOnce];
+    std::size_t blocks[PairsAtOnce];
+    std::size_t common = SIZE_MAX;
+    for (std::size_t r = 0; r < count; ++r) {
+        lanes[r] = startLanes;
+        blocks[r] = inputs[r].length / fingerprint::BlockBytes;
+        common = std::min(common, blocks[r]);
+    }
+    std::size_t b = 0;
+    if (count == PairsAtOnce) {
+        for (; b < common; ++b)
+            for (std::size_t r = 0; r < PairsAtOnce; ++r)
+                lanes[r] = roundPair(lanes[r], inputs[r].first + b * fingerprint::BlockBytes,
+                                     inputs[r].second + b * fingerprint::BlockBytes, p1, p2);
+    }
+    for (std::size_t r = 0; r < count; ++r) {
+        for (std::size_t k = b; k < blocks[r]; ++k)
+            lanes[r] = roundPair(lanes[r], inputs[r].first + k * fingerprint::BlockBytes,
+                                 inputs[r].second + k * fingerprint::BlockBytes, p1, p2);
+        fingerprint::Lanes first;
+        fingerprint::Lanes second;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(first.lane), _mm512_castsi512_si256(lanes[r]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(second.lane), _mm512_extracti64x4_epi64(lanes[r], 1));
+        out[r] = {fingerprint::Finish(first, {inputs[r].first, inputs[r].length}),
+                  fingerprint::Finish(second, {inputs[r].second, inputs[r].length})};
+    }
 }
 
 #endif
 
 } // namespace
+
+void Fingerprint64Pairs(std::span<const FingerprintPairInput> inputs, FingerprintPair* out)
+{
+#ifdef QUORLANE_HAS_AVX512_PATHS
+    if (HasAvx512()) {
+        for (std::size_t at = 0; at < inputs.size(); at += PairsAtOnce)
+            pairsInVectors(inputs.data() + at, std::min(PairsAtOnce, inputs.size() - at), out + at);
+        return;
+    }
+#endif
+    for (std::size_t k = 0; k < inputs.size(); ++k)
+        out[k] = {Fingerprint64({inputs[k].first, inputs[k].length}), Fingerprint64({inputs[k].second, inputs[k].length})};
+}
 
 FingerprintPair Fingerprint64Pair(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second)
 {

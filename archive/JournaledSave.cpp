@@ -43,6 +43,24 @@ struct Changes {
     std::vector<std::span<const std::uint8_t>> runs;  // the old bytes, in order
     std::uint64_t oldLength = 0;
     std::array<std::uint8_t, SaveTrailerSize> seal{};  // after the runs
+
+    // The last ranges taken, still to be fingerprinted: a few at once go side by side.
+    static constexpr std::size_t Batch = 8;
+    std::array<FingerprintPairInput, Batch> unfingerprinted{};
+    std::size_t waiting = 0;
+
+    // Fingerprints the ranges still waiting.
+    void fingerprintWaiting()
+    {
+        std::array<FingerprintPair, Batch> pairs;
+        Fingerprint64Pairs(std::span(unfingerprinted.data(), waiting), pairs.data());
+        for (std::size_t k = 0; k < waiting; ++k) {
+            JournalRange& range = ranges[ranges.size() - waiting + k];
+            range.newFingerprint = pairs[k].first;
+            range.oldFingerprint = pairs[k].second;
+        }
+        waiting = 0;
+    }
 };
 
 // Old bytes in more runs than this are gathered into writes of StagedOldBytes.
@@ -62,8 +80,10 @@ void takeRanges(Changes& changes, const SavePiece& piece, std::size_t from, std:
     while (from < to) {
         const std::size_t length = std::min(to, sectorEndIn(piece, from)) - from;
         const std::span<const std::uint8_t> old(piece.current.data() + from, length);
-        const FingerprintPair fingerprints = Fingerprint64Pair(piece.replacement.subspan(from, length), old);
-        changes.ranges.push_back({piece.offset + from, std::uint32_t(length), fingerprints.first, fingerprints.second});
+        changes.ranges.push_back({piece.offset + from, std::uint32_t(length), 0, 0});
+        changes.unfingerprinted[changes.waiting++] = {piece.replacement.data() + from, old.data(), length};
+        if (changes.waiting == Changes::Batch)
+            changes.fingerprintWaiting();
         if (!changes.runs.empty() && changes.runs.back().data() + changes.runs.back().size() == old.data())
             changes.runs.back() = {changes.runs.back().data(), changes.runs.back().size() + length};
         else
@@ -125,6 +145,7 @@ Changes changedRanges(std::span<const SavePiece> pieces)
             i = last + 1;
         }
     }
+    changes.fingerprintWaiting();
     return changes;
 }
 

@@ -55,6 +55,35 @@ TEST(SaveScanTest, APairOfFingerprintsIsEachOnesFingerprint)
     }
 }
 
+// Several pairs side by side, of lengths that differ: each its own pair's values.
+TEST(SaveScanTest, PairsTakenTogetherAreEachPairsFingerprints)
+{
+    std::mt19937_64 random(13);
+    for (std::size_t count = 0; count <= 9; ++count) {
+        std::vector<Bytes> firsts;
+        std::vector<Bytes> seconds;
+        std::vector<FingerprintPairInput> inputs;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t length = k % 3 == 0 ? 512 : random() % 700;
+            firsts.emplace_back(length);
+            seconds.emplace_back(length);
+            for (std::size_t i = 0; i < length; ++i) {
+                firsts.back()[i] = std::uint8_t(random());
+                seconds.back()[i] = std::uint8_t(random());
+            }
+        }
+        for (std::size_t k = 0; k < count; ++k)
+            inputs.push_back({firsts[k].data(), seconds[k].data(), firsts[k].size()});
+        std::vector<FingerprintPair> pairs(count);
+        Fingerprint64Pairs(inputs, pairs.data());
+        for (std::size_t k = 0; k < count; ++k) {
+            SCOPED_TRACE(testing::Message() << count << " pairs, pair " << k);
+            EXPECT_EQ(pairs[k].first, Fingerprint64(firsts[k]));
+            EXPECT_EQ(pairs[k].second, Fingerprint64(seconds[k]));
+        }
+    }
+}
+
 // The words taken one by one, as the save takes them outside whole blocks.
 WordScan OneByOne(const Bytes& a, const Bytes& b, std::size_t at, std::size_t last, std::size_t end)
 {
