@@ -5,7 +5,7 @@
 
 #include "archive/VectorUnits.h"
 
-#ifdef QUORLANE_HAS_AVX512_PATHS
+#ifdef QUORLANE_HAS_VECTOR_PATHS
 #include <immintrin.h>
 #endif
 
@@ -47,7 +47,7 @@ std::uint64_t word(const std::uint8_t* p)
     return value;
 }
 
-#ifdef QUORLANE_HAS_AVX512_PATHS
+#ifdef QUORLANE_HAS_VECTOR_PATHS
 
 __attribute__((target("avx512f"))) WordScan scanVector(const std::uint8_t* a, const std::uint8_t* b, std::size_t at,
                                                        std::size_t last, std::size_t end)
@@ -81,7 +81,7 @@ WordScan ScanChangedWordsPlain(const std::uint8_t* a, const std::uint8_t* b, std
 
 WordScan ScanChangedWords(const std::uint8_t* a, const std::uint8_t* b, std::size_t at, std::size_t last, std::size_t end)
 {
-#ifdef QUORLANE_HAS_AVX512_PATHS
+#ifdef QUORLANE_HAS_VECTOR_PATHS
     if (HasAvx512())
         return scanVector(a, b, at, last, end);
 #endif

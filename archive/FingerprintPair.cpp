@@ -6,7 +6,7 @@
 
 #include "archive/VectorUnits.h"
 
-#ifdef QUORLANE_HAS_AVX512_PATHS
+#ifdef QUORLANE_HAS_VECTOR_PATHS
 // GCC 12's vector headers fill the lanes they leave undefined from themselves, which its
 // own checks then report as read before being set, once inlined here.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -20,7 +20,7 @@ namespace quorlane {
 
 namespace {
 
-#ifdef QUORLANE_HAS_AVX512_PATHS
+#ifdef QUORLANE_HAS_VECTOR_PATHS
 
 __attribute__((target("avx512f,avx512dq"))) inline __m256i load256(const void* p)
 {
@@ -96,7 +96,7 @@ __attribute__((target("avx512f,avx512dq"))) void pairsInVectors(const Fingerprin
 
 void Fingerprint64Pairs(std::span<const FingerprintPairInput> inputs, FingerprintPair* out)
 {
-#ifdef QUORLANE_HAS_AVX512_PATHS
+#ifdef QUORLANE_HAS_VECTOR_PATHS
     if (HasAvx512()) {
         for (std::size_t at = 0; at < inputs.size(); at += PairsAtOnce)
             pairsInVectors(inputs.data() + at, std::min(PairsAtOnce, inputs.size() - at), out + at);
@@ -110,7 +110,7 @@ void Fingerprint64Pairs(std::span<const FingerprintPairInput> inputs, Fingerprin
 FingerprintPair Fingerprint64Pair(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second)
 {
     assert(first.size() == second.size());
-#ifdef QUORLANE_HAS_AVX512_PATHS
+#ifdef QUORLANE_HAS_VECTOR_PATHS
     if (first.size() == second.size() && HasAvx512()) {
         fingerprint::Lanes a;
         fingerprint::Lanes b;

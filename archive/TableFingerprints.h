@@ -94,8 +94,14 @@ private:
 
 // The skill records in officer order.
 std::vector<std::uint64_t> FingerprintsOfRecords(const SkillArray& records);
-// The fingerprint of one page of AppendFingerprintsOfBytes (at most 4096 bytes).
+// The fingerprint of one page of AppendFingerprintsOfBytes (at most 4096 bytes), in the
+// processor's vector units where it has them (PageFingerprint.cpp).
 std::uint64_t PageFingerprint(const std::uint8_t* bytes, std::size_t length);
+// The same values in a form of the caller's choosing, which the processor must run: the
+// plain one is the form for a processor without vector units, and the measure of the
+// others in the tests.
+enum class PageFingerprintForm { Plain, Avx2 };
+std::uint64_t PageFingerprintIn(PageFingerprintForm form, const std::uint8_t* bytes, std::size_t length);
 // Contiguous bytes, 4096 at a time, appended to `out` (a fingerprint of its own, at
 // several times Fingerprint64's speed: a save takes two of every page it writes).
 void AppendFingerprintsOfBytes(std::span<const std::uint8_t> bytes, std::vector<std::uint64_t>& out);

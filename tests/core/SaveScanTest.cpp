@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <random>
 #include <vector>
 
 #include "archive/ChangedWords.h"
 #include "archive/Fingerprint.h"
+#include "archive/TableFingerprints.h"
+#include "archive/VectorUnits.h"
 
 namespace quorlane {
 namespace {
@@ -82,6 +85,36 @@ TEST(SaveScanTest, PairsTakenTogetherAreEachPairsFingerprints)
             EXPECT_EQ(pairs[k].second, Fingerprint64(seconds[k]));
         }
     }
+}
+
+// Every form this processor runs gives the plain form's values; any byte changed, and
+// two blocks swapped, change the page's fingerprint.
+TEST(SaveScanTest, PageFingerprintsAreTheSameInEveryFormAndTellChanges)
+{
+    std::vector<PageFingerprintForm> forms{PageFingerprintForm::Plain};
+    if (HasAvx2())
+        forms.push_back(PageFingerprintForm::Avx2);
+    std::mt19937_64 random(17);
+    Bytes page(FingerprintedBoardBytes);
+    for (std::uint8_t& byte : page)
+        byte = std::uint8_t(random());
+    for (std::size_t length = 0; length <= page.size(); length += length < 130 ? 1 : 61) {
+        SCOPED_TRACE(length);
+        const std::uint64_t plain = PageFingerprintIn(PageFingerprintForm::Plain, page.data(), length);
+        for (const PageFingerprintForm form : forms)
+            EXPECT_EQ(PageFingerprintIn(form, page.data(), length), plain) << int(form);
+        EXPECT_EQ(PageFingerprint(page.data(), length), plain);
+        if (length == 0)
+            continue;
+        Bytes changed(page.begin(), page.begin() + std::ptrdiff_t(length));
+        changed[random() % length] ^= std::uint8_t(1 + random() % 255);
+        EXPECT_NE(PageFingerprint(changed.data(), length), plain);
+        if (length < page.size())
+            EXPECT_NE(PageFingerprint(page.data(), length), PageFingerprint(page.data() + 1, length));
+    }
+    Bytes swapped = page;
+    std::swap_ranges(swapped.begin(), swapped.begin() + 64, swapped.begin() + 64);
+    EXPECT_NE(PageFingerprint(swapped.data(), swapped.size()), PageFingerprint(page.data(), page.size()));
 }
 
 // The words taken one by one, as the save takes them outside whole blocks.
