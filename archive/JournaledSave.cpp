@@ -36,8 +36,8 @@ std::uint64_t load64(const std::uint8_t* p)
 //
 // The old bytes stay where they are, in the pieces' current bytes, as runs of adjacent
 // ranges: a copy the size of the stretches would be new memory to fill at every save.
-// Few runs (a save that changes whole stretches) are written to the journal one write
-// each; many go through a small buffer, a write for every StagedOldBytes of them.
+// Runs of StagedOldBytes or more go to the journal a write each; smaller ones, with the
+// record's head and seal, through a buffer of that size (writeRecord).
 struct Changes {
     std::vector<JournalRange> ranges;
     std::vector<std::span<const std::uint8_t>> runs;  // the old bytes, in order
@@ -63,8 +63,6 @@ struct Changes {
     }
 };
 
-// Old bytes in more runs than this are gathered into writes of StagedOldBytes.
-constexpr std::size_t MostRunsWritten = 4;
 constexpr std::size_t StagedOldBytes = std::size_t{1} << 20;
 
 // Where the sector holding the piece's byte `at` ends, as an offset in the piece.
@@ -95,7 +93,13 @@ void takeRanges(Changes& changes, const SavePiece& piece, std::size_t from, std:
 
 Changes changedRanges(std::span<const SavePiece> pieces)
 {
+    // Room for a range a sector, the most a save that changes everything takes: memory
+    // that no range uses is never touched.
+    std::size_t sectors = 0;
+    for (const SavePiece& piece : pieces)
+        sectors += piece.current.size() / JournalSectorSize + 2;
     Changes changes;
+    changes.ranges.reserve(sectors);
     for (const SavePiece& piece : pieces) {
         const std::uint8_t* now = piece.current.data();
         const std::uint8_t* next = piece.replacement.data();
@@ -149,42 +153,49 @@ Changes changedRanges(std::span<const SavePiece> pieces)
     return changes;
 }
 
-// Writes the old bytes of `changes` and the record's seal into the journal at `at`.
-void writeOldBytes(JournalFile& journal, std::uint64_t at, const Changes& changes)
+// Writes the record's head, the old bytes of `changes` and its seal into the journal at
+// `at`, one after the other. Pieces of StagedOldBytes or more go in a write of their own,
+// from where they lie; the others are gathered into writes of StagedOldBytes, so that a
+// save of many small runs makes few system calls.
+void writeRecord(JournalFile& journal, std::uint64_t at, std::span<const std::uint8_t> head, const Changes& changes)
 {
-    if (changes.runs.size() <= MostRunsWritten) {
-        for (const std::span<const std::uint8_t> run : changes.runs) {
-            journal.writeAll(at, run);
-            at += run.size();
-        }
-        journal.writeAll(at, changes.seal);
-        return;
-    }
-    const std::size_t room = std::size_t(std::min<std::uint64_t>(StagedOldBytes, changes.oldLength + SaveTrailerSize));
-    SaveBytes staged(room);
+    std::vector<std::span<const std::uint8_t>> pieces;
+    pieces.reserve(changes.runs.size() + 2);
+    pieces.push_back(head);
+    pieces.insert(pieces.end(), changes.runs.begin(), changes.runs.end());
+    pieces.push_back(changes.seal);
+    std::optional<SaveBytes> staged;
     std::size_t held = 0;
-    const auto put = [&](std::span<const std::uint8_t> bytes) {
-        while (!bytes.empty()) {
-            const std::size_t n = std::min(bytes.size(), room - held);
-            std::memcpy(staged.data() + held, bytes.data(), n);
-            held += n;
-            bytes = bytes.subspan(n);
-            if (held == room) {
-                journal.writeAll(at, std::span<const std::uint8_t>(staged.data(), held));
-                at += held;
-                held = 0;
-            }
-        }
+    const auto writeHeld = [&] {
+        if (held == 0)
+            return;
+        journal.writeAll(at, std::span<const std::uint8_t>(staged->data(), held));
+        at += held;
+        held = 0;
     };
-    for (const std::span<const std::uint8_t> run : changes.runs)
-        put(run);
-    put(changes.seal);
-    if (held > 0)
-        journal.writeAll(at, std::span<const std::uint8_t>(staged.data(), held));
+    for (std::span<const std::uint8_t> piece : pieces) {
+        if (piece.size() >= StagedOldBytes) {
+            writeHeld();
+            journal.writeAll(at, piece);
+            at += piece.size();
+            continue;
+        }
+        if (!staged)
+            staged.emplace(StagedOldBytes);
+        while (!piece.empty()) {
+            const std::size_t n = std::min(piece.size(), StagedOldBytes - held);
+            std::memcpy(staged->data() + held, piece.data(), n);
+            held += n;
+            piece = piece.subspan(n);
+            if (held == StagedOldBytes)
+                writeHeld();
+        }
+    }
+    writeHeld();
 }
 
 // The save record's header and ranges, after `headerRoom` bytes left for the caller to
-// fill; its old bytes follow (writeOldBytes), then the trailing fingerprint, which
+// fill; its old bytes follow (writeRecord), then the trailing fingerprint, which
 // `changes` gets.
 std::vector<std::uint8_t> saveRecordHead(Changes& changes, SaveHeader header, std::size_t headerRoom)
 {
@@ -386,8 +397,7 @@ RecordPlace recordChanges(SaveFiles& files, Changes changes, SaveKind kind)
         }
         if (placement->header)
             journal.writeAll(0, *placement->header);
-        journal.writeAll(place.at, head);
-        writeOldBytes(journal, place.at + head.size(), changes);
+        writeRecord(journal, place.at, head, changes);
     } else {
         // A journal written anew: its header and the saves kept, then the new record's
         // header and ranges; the old bytes follow.
@@ -409,8 +419,7 @@ RecordPlace recordChanges(SaveFiles& files, Changes changes, SaveKind kind)
         // Written over the old journal from its start, its blocks reused; what lies
         // beyond its new end is left for the next saves to write over, unless there is
         // more of it than the journal's bound.
-        journal.writeAll(0, head);
-        writeOldBytes(journal, head.size(), changes);
+        writeRecord(journal, 0, head, changes);
         if (scan.fileSize > place.at + place.size + JournalMaxBytes)
             journal.truncate(place.at + place.size);
     }
