@@ -72,10 +72,20 @@ __attribute__((target("avx512f,avx512dq"))) void pairsInVectors(const Fingerprin
     }
     std::size_t b = 0;
     if (count == PairsAtOnce) {
-        for (; b < common; ++b)
-            for (std::size_t r = 0; r < PairsAtOnce; ++r)
-                lanes[r] = roundPair(lanes[r], inputs[r].first + b * fingerprint::BlockBytes,
-                                     inputs[r].second + b * fingerprint::BlockBytes, p1, p2);
+        // Four registers of their own, not an array the compiler may keep in memory: each
+        // round would wait on a store and a load of its lanes.
+        __m512i l0 = lanes[0], l1 = lanes[1], l2 = lanes[2], l3 = lanes[3];
+        for (; b < common; ++b) {
+            const std::size_t at = b * fingerprint::BlockBytes;
+            l0 = roundPair(l0, inputs[0].first + at, inputs[0].second + at, p1, p2);
+            l1 = roundPair(l1, inputs[1].first + at, inputs[1].second + at, p1, p2);
+            l2 = roundPair(l2, inputs[2].first + at, inputs[2].second + at, p1, p2);
+            l3 = roundPair(l3, inputs[3].first + at, inputs[3].second + at, p1, p2);
+        }
+        lanes[0] = l0;
+        lanes[1] = l1;
+        lanes[2] = l2;
+        lanes[3] = l3;
     }
     for (std::size_t r = 0; r < count; ++r) {
         for (std::size_t k = b; k < blocks[r]; ++k)
