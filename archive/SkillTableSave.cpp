@@ -206,8 +206,9 @@ void knownBytes(const SkillArray& records, std::size_t at, std::size_t length, s
 
 // Whether the pieces' current bytes are what the file held at the last load or save, page
 // by page: a compare of the bytes, the pages kept aside where edits changed the buffer.
-// When `pages` holds the fingerprints of that version (one per page), the pages kept are
-// fingerprinted anew in it from the buffer as they are compared, each while at hand.
+// When `pages` holds the fingerprints of that version (one per page), a page kept is
+// told by its fingerprint there instead, then fingerprinted anew in it from the buffer,
+// each while at hand.
 bool currentIsKnown(const SkillArray& records, std::span<const SavePiece> pieces, std::vector<std::uint64_t>* pages)
 {
     const std::vector<SkillStretch>& stretches = records.stretches();
@@ -217,10 +218,17 @@ bool currentIsKnown(const SkillArray& records, std::span<const SavePiece> pieces
         for (std::size_t from = 0; from < stretches[s].length; from += SkillPage, ++index) {
             const std::size_t n = std::min(SkillPage, stretches[s].length - from);
             const std::size_t page = (stretches[s].at + from) / SkillPage;
+            if (pages != nullptr && records.pageKept(page)) {
+                // An edited page as the last save wrote it is known by that save's
+                // fingerprint of it: the bytes on the disk are fingerprinted rather than
+                // compared with the copy kept aside, one pass over one of the two.
+                if (PageFingerprint(current + from, n) != (*pages)[index])
+                    return false;
+                (*pages)[index] = PageFingerprint(records.bufferBytes() + page * SkillPage, n);
+                continue;
+            }
             if (std::memcmp(current + from, records.knownPage(page), n) != 0)
                 return false;
-            if (pages != nullptr && records.pageKept(page))
-                (*pages)[index] = PageFingerprint(records.bufferBytes() + page * SkillPage, n);
         }
     }
     return true;
