@@ -82,23 +82,19 @@ inline std::uint64_t Fingerprint64(std::span<const std::uint8_t> bytes)
 }
 
 // Fingerprint64 of two strings of one length, as a save takes them of each range it
-// changes (the bytes it writes and the ones it writes over): both at once, their lanes
-// side by side in vector registers where the processor has them, the same values as
-// Fingerprint64 of each.
-struct FingerprintPair {
-    std::uint64_t first = 0;
-    std::uint64_t second = 0;
-};
-FingerprintPair Fingerprint64Pair(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second);
-
-// Two strings of one length, for Fingerprint64Pairs.
+// changes (the bytes it writes and the ones it writes over).
 struct FingerprintPairInput {
     const std::uint8_t* first = nullptr;
     const std::uint8_t* second = nullptr;
     std::size_t length = 0;
 };
-// Fingerprint64Pair of each input into `out` (as many), several pairs side by side: one
-// pair alone waits on its own multiplies.
+struct FingerprintPair {
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+};
+// The pair of each input into `out` (as many): the same values as Fingerprint64 of each
+// string, both strings' lanes side by side in vector registers where the processor has
+// them, and several pairs at once, since one pair alone waits on its own multiplies.
 void Fingerprint64Pairs(std::span<const FingerprintPairInput> inputs, FingerprintPair* out);
 
 } // namespace quorlane

@@ -1,7 +1,6 @@
 #include "archive/Fingerprint.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdint>
 
 #include "archive/VectorUnits.h"
@@ -27,28 +26,13 @@ __attribute__((target("avx512f,avx512dq"))) inline __m256i load256(const void* p
     return _mm256_loadu_si256(static_cast<const __m256i*>(p));
 }
 
-// A round of both strings' lanes, side by side in one register (the first's low), over
-// a block of each.
+// A round of both strings' lanes over a block of each, side by side in one register (the
+// first's low); the words are read as the processor stores them, little-endian.
 __attribute__((target("avx512f,avx512dq"))) inline __m512i roundPair(__m512i lanes, const std::uint8_t* a,
                                                                      const std::uint8_t* b, __m512i p1, __m512i p2)
 {
     const __m512i input = _mm512_inserti64x4(_mm512_castsi256_si512(load256(a)), load256(b), 1);
     return _mm512_mullo_epi64(_mm512_rol_epi64(_mm512_add_epi64(lanes, _mm512_mullo_epi64(input, p2)), 31), p1);
-}
-
-// Both strings' four lanes in one register, the first's low: each round takes a block of
-// each. The words are read as the processor stores them, little-endian.
-__attribute__((target("avx512f,avx512dq"))) void takeBlockPairs(fingerprint::Lanes& first, fingerprint::Lanes& second,
-                                                                const std::uint8_t* a, const std::uint8_t* b,
-                                                                std::size_t blocks)
-{
-    const __m512i p1 = _mm512_set1_epi64(std::int64_t(fingerprint::P1));
-    const __m512i p2 = _mm512_set1_epi64(std::int64_t(fingerprint::P2));
-    __m512i lanes = _mm512_inserti64x4(_mm512_castsi256_si512(load256(first.lane)), load256(second.lane), 1);
-    for (; blocks > 0; --blocks, a += fingerprint::BlockBytes, b += fingerprint::BlockBytes)
-        lanes = roundPair(lanes, a, b, p1, p2);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(first.lane), _mm512_castsi512_si256(lanes));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(second.lane), _mm512_extracti64x4_epi64(lanes, 1));
 }
 
 // Up to four pairs at once: their registers' rounds are independent, so the multiplies
@@ -115,20 +99,6 @@ void Fingerprint64Pairs(std::span<const FingerprintPairInput> inputs, Fingerprin
 #endif
     for (std::size_t k = 0; k < inputs.size(); ++k)
         out[k] = {Fingerprint64({inputs[k].first, inputs[k].length}), Fingerprint64({inputs[k].second, inputs[k].length})};
-}
-
-FingerprintPair Fingerprint64Pair(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second)
-{
-    assert(first.size() == second.size());
-#ifdef QUORLANE_HAS_VECTOR_PATHS
-    if (first.size() == second.size() && HasAvx512()) {
-        fingerprint::Lanes a;
-        fingerprint::Lanes b;
-        takeBlockPairs(a, b, first.data(), second.data(), first.size() / fingerprint::BlockBytes);
-        return {fingerprint::Finish(a, first), fingerprint::Finish(b, second)};
-    }
-#endif
-    return {Fingerprint64(first), Fingerprint64(second)};
 }
 
 } // namespace quorlane

@@ -52,7 +52,8 @@ TEST(SaveScanTest, APairOfFingerprintsIsEachOnesFingerprint)
             first[i] = std::uint8_t(random());
             second[i] = std::uint8_t(random());
         }
-        const FingerprintPair pair = Fingerprint64Pair(first, second);
+        FingerprintPair pair;
+        Fingerprint64Pairs(std::vector<FingerprintPairInput>{{first.data(), second.data(), length}}, &pair);
         EXPECT_EQ(pair.first, Fingerprint64(first));
         EXPECT_EQ(pair.second, Fingerprint64(second));
     }
@@ -109,8 +110,9 @@ TEST(SaveScanTest, PageFingerprintsAreTheSameInEveryFormAndTellChanges)
         Bytes changed(page.begin(), page.begin() + std::ptrdiff_t(length));
         changed[random() % length] ^= std::uint8_t(1 + random() % 255);
         EXPECT_NE(PageFingerprint(changed.data(), length), plain);
-        if (length < page.size())
+        if (length < page.size()) {
             EXPECT_NE(PageFingerprint(page.data(), length), PageFingerprint(page.data() + 1, length));
+        }
     }
     Bytes swapped = page;
     std::swap_ranges(swapped.begin(), swapped.begin() + 64, swapped.begin() + 64);
