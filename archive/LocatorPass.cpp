@@ -6,13 +6,12 @@
 #include <cstring>
 #include <limits>
 
+#include "archive/VectorUnits.h"
+
 // On x86 the pass is compiled twice, once for the baseline and once for AVX2, and the
 // processor picks at run time: AVX2's eight lanes and its 32-bit minimum and maximum
 // make it two to three times as fast, which is a good part of what the open does
 // besides reading.
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define QUORLANE_AVX2_PASS 1
-#endif
 
 namespace quorlane {
 
@@ -50,21 +49,12 @@ OffsetBounds basePass(OfficerLocator* locators, std::uint32_t* places, std::size
     return pass<Rebase>(locators, places, count, bias, origin);
 }
 
-#ifdef QUORLANE_AVX2_PASS
+#ifdef QUORLANE_HAS_VECTOR_PATHS
 template <bool Rebase>
 __attribute__((target("avx2"))) OffsetBounds avx2Pass(OfficerLocator* locators, std::uint32_t* places, std::size_t count,
                                                       std::uint32_t bias, std::uint32_t origin)
 {
     return pass<Rebase>(locators, places, count, bias, origin);
-}
-
-bool hasAvx2()
-{
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
 }
 #endif
 
@@ -72,8 +62,8 @@ template <bool Rebase>
 OffsetBounds run(OfficerLocator* locators, std::uint32_t* places, std::size_t count, std::uint32_t bias, std::uint32_t origin)
 {
     if constexpr (std::endian::native == std::endian::little) {
-#ifdef QUORLANE_AVX2_PASS
-        if (hasAvx2())
+#ifdef QUORLANE_HAS_VECTOR_PATHS
+        if (HasAvx2())
             return avx2Pass<Rebase>(locators, places, count, bias, origin);
 #endif
         return basePass<Rebase>(locators, places, count, bias, origin);

@@ -1,7 +1,6 @@
 #include "archive/TableFingerprints.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <utility>
 
