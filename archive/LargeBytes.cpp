@@ -34,6 +34,12 @@ std::uint8_t* mapHuge(std::size_t size, std::size_t& mapped)
     mapped = length;
     return reinterpret_cast<std::uint8_t*>(aligned);
 }
+
+// Whether memory of `size` bytes is a mapping of its own.
+bool mappedOnItsOwn(std::size_t size)
+{
+    return size >= LargeBytesThreshold && size <= LargeBytesHugeLimit;
+}
 #endif
 
 } // namespace
@@ -52,7 +58,7 @@ void FreeLargeBytes::operator()(std::uint8_t* bytes) const
 LargeBytes AllocateLargeBytes(std::size_t size)
 {
 #if defined(__linux__)
-    if (size >= LargeBytesThreshold && size <= LargeBytesHugeLimit) {
+    if (mappedOnItsOwn(size)) {
         std::size_t mapped = 0;
         if (std::uint8_t* const bytes = mapHuge(size, mapped))
             return LargeBytes(bytes, FreeLargeBytes{mapped});
@@ -62,6 +68,32 @@ LargeBytes AllocateLargeBytes(std::size_t size)
     if (memory == nullptr)
         throw std::bad_alloc();
     return LargeBytes(static_cast<std::uint8_t*>(memory));
+}
+
+void* AllocateLargeMemory(std::size_t size)
+{
+#if defined(__linux__)
+    if (mappedOnItsOwn(size)) {
+        std::size_t mapped = 0;
+        if (std::uint8_t* const bytes = mapHuge(size, mapped))
+            return bytes;
+        throw std::bad_alloc();
+    }
+#endif
+    return ::operator new(size);
+}
+
+void FreeLargeMemory(void* memory, std::size_t size) noexcept
+{
+    if (memory == nullptr)
+        return;
+#if defined(__linux__)
+    if (mappedOnItsOwn(size)) {
+        ::munmap(memory, (size + HugePage - 1) / HugePage * HugePage);
+        return;
+    }
+#endif
+    ::operator delete(memory);
 }
 
 } // namespace quorlane

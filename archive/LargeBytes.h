@@ -24,4 +24,12 @@ using LargeBytes = std::unique_ptr<std::uint8_t[], FreeLargeBytes>;
 
 LargeBytes AllocateLargeBytes(std::size_t size);
 
+// The same memory for an array that a load fills and that is kept as long as the table
+// it holds (ReadIntoAllocator.h): a mapping of its own from LargeBytesThreshold up to
+// LargeBytesHugeLimit on Linux, the heap's memory otherwise. Freed by FreeLargeMemory
+// with the same size, which tells which of the two it is. Never zeroed; throws
+// std::bad_alloc, a mapping that cannot be made included.
+void* AllocateLargeMemory(std::size_t size);
+void FreeLargeMemory(void* memory, std::size_t size) noexcept;
+
 } // namespace quorlane

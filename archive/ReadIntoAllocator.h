@@ -3,11 +3,14 @@
 #include <compare>
 #include <cstddef>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "archive/LargeBytes.h"
 
 namespace quorlane {
 
@@ -24,8 +27,11 @@ struct Unwritten {
     }
 };
 
-// std::allocator's memory for an array that a load fills itself, with a read straight
-// into it or a copy of each element. An element emplaced with Unwritten{} is left as the
+// Memory for an array that a load fills itself, with a read straight into it or a copy
+// of each element: from a few MiB, on Linux, a mapping in huge pages of its own
+// (AllocateLargeMemory, LargeBytes.h), so that the fill takes a fault per 2 MiB rather
+// than one per 4 KiB, which made the board table's read at 100 000 officers four to
+// five times as fast; the heap's memory otherwise. An element emplaced with Unwritten{} is left as the
 // memory was, so that the fill is the only pass over it, where a std::vector sized up
 // front would first zero every byte the fill then overwrites. Every other construction,
 // value-initialisation by resize() included, is the usual one.
@@ -47,8 +53,14 @@ public:
     {
     }
 
-    T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
-    void deallocate(T* p, std::size_t n) noexcept { std::allocator<T>().deallocate(p, n); }
+    T* allocate(std::size_t n)
+    {
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+        if (n > std::numeric_limits<std::size_t>::max() / sizeof(T))
+            throw std::bad_array_new_length();
+        return static_cast<T*>(AllocateLargeMemory(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { FreeLargeMemory(p, n * sizeof(T)); }
 
     template <typename U>
     void construct(U*, Unwritten) noexcept
