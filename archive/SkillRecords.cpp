@@ -9,11 +9,11 @@ namespace quorlane {
 
 namespace {
 
-std::unique_ptr<std::uint8_t[]> copyOf(const std::uint8_t* bytes, std::size_t count)
+LargeBytes copyOf(const std::uint8_t* bytes, std::size_t count)
 {
     if (count == 0)
         return nullptr;
-    auto copy = std::make_unique_for_overwrite<std::uint8_t[]>(count);
+    LargeBytes copy = AllocateLargeBytes(count);
     std::memcpy(copy.get(), bytes, count);
     return copy;
 }
@@ -54,8 +54,12 @@ OfficerSkills& SkillArray::at(std::size_t k)
 
 void SkillArray::resize(std::size_t count)
 {
-    auto bytes = count == 0 ? nullptr : std::make_unique<std::uint8_t[]>(count * OfficerSkillsSize);
+    LargeBytes bytes;
     const std::size_t kept = std::min(count, size());
+    if (count != 0) {
+        bytes = AllocateLargeBytes(count * OfficerSkillsSize);
+        std::memset(bytes.get() + kept * OfficerSkillsSize, 0, (count - kept) * OfficerSkillsSize);
+    }
     for (std::size_t k = 0; k < kept; ++k)
         std::memcpy(bytes.get() + k * OfficerSkillsSize, static_cast<const SkillArray&>(*this)[k].Slots.data(), OfficerSkillsSize);
     RecordPlaceArray places(count);
@@ -86,7 +90,7 @@ bool operator==(const SkillArray& a, const SkillArray& b)
     return true;
 }
 
-SkillArray SkillArray::fromStretches(std::unique_ptr<std::uint8_t[]> bytes, std::size_t byteCount, std::vector<SkillStretch> stretches,
+SkillArray SkillArray::fromStretches(LargeBytes bytes, std::size_t byteCount, std::vector<SkillStretch> stretches,
                                      RecordPlaceArray places, std::uint32_t placeBase)
 {
     SkillArray array;

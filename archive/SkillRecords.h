@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "archive/LargeBytes.h"
 #include "archive/LittleEndian.h"
 #include "archive/ReadIntoAllocator.h"
 
@@ -133,7 +134,7 @@ public:
 
     // Records read from a file: `bytes` (of `byteCount`) holds `stretches`, and officer
     // k's record is at places[k] + placeBase (modulo 2^32), wholly inside one stretch.
-    static SkillArray fromStretches(std::unique_ptr<std::uint8_t[]> bytes, std::size_t byteCount, std::vector<SkillStretch> stretches,
+    static SkillArray fromStretches(LargeBytes bytes, std::size_t byteCount, std::vector<SkillStretch> stretches,
                                     RecordPlaceArray places, std::uint32_t placeBase = 0);
 
     // The file's stretches the buffer holds, in increasing offset; empty when built in memory.
@@ -172,7 +173,7 @@ private:
     void findSharedBytes();
     void giveSharingRecordsTheirOwn();
 
-    std::unique_ptr<std::uint8_t[]> bytes_;
+    LargeBytes bytes_;
     std::size_t byteCount_ = 0;
     RecordPlaceArray places_;
     // Added to every place (modulo 2^32): the load finds the places relative to a record
