@@ -35,10 +35,10 @@ std::uint8_t* mapHuge(std::size_t size, std::size_t& mapped)
     return reinterpret_cast<std::uint8_t*>(aligned);
 }
 
-// Whether memory of `size` bytes is a mapping of its own.
-bool mappedOnItsOwn(std::size_t size)
+// Whether memory of `size` bytes is a mapping of its own, when mappings start at `from`.
+bool mappedOnItsOwn(std::size_t size, std::size_t from)
 {
-    return size >= LargeBytesThreshold && size <= LargeBytesHugeLimit;
+    return size >= from && size <= LargeBytesHugeLimit;
 }
 #endif
 
@@ -55,10 +55,10 @@ void FreeLargeBytes::operator()(std::uint8_t* bytes) const
     std::free(bytes);
 }
 
-LargeBytes AllocateLargeBytes(std::size_t size)
+LargeBytes AllocateLargeBytes(std::size_t size, std::size_t hugeFrom)
 {
 #if defined(__linux__)
-    if (mappedOnItsOwn(size)) {
+    if (mappedOnItsOwn(size, hugeFrom)) {
         std::size_t mapped = 0;
         if (std::uint8_t* const bytes = mapHuge(size, mapped))
             return LargeBytes(bytes, FreeLargeBytes{mapped});
@@ -73,7 +73,7 @@ LargeBytes AllocateLargeBytes(std::size_t size)
 void* AllocateLargeMemory(std::size_t size)
 {
 #if defined(__linux__)
-    if (mappedOnItsOwn(size)) {
+    if (mappedOnItsOwn(size, LargeTableThreshold)) {
         std::size_t mapped = 0;
         if (std::uint8_t* const bytes = mapHuge(size, mapped))
             return bytes;
@@ -88,7 +88,7 @@ void FreeLargeMemory(void* memory, std::size_t size) noexcept
     if (memory == nullptr)
         return;
 #if defined(__linux__)
-    if (mappedOnItsOwn(size)) {
+    if (mappedOnItsOwn(size, LargeTableThreshold)) {
         ::munmap(memory, (size + HugePage - 1) / HugePage * HugePage);
         return;
     }

@@ -22,10 +22,19 @@ struct FreeLargeBytes {
 };
 using LargeBytes = std::unique_ptr<std::uint8_t[], FreeLargeBytes>;
 
-LargeBytes AllocateLargeBytes(std::size_t size);
+// `hugeFrom` moves the lower bound: LargeTableThreshold for a table's buffer.
+LargeBytes AllocateLargeBytes(std::size_t size, std::size_t hugeFrom = LargeBytesThreshold);
+
+// Where a table that a load fills and keeps (the boards, the skill records' buffer) starts
+// to take a mapping of its own. Below it the heap serves it: the C library maps a block
+// larger than this afresh at every allocation, a fault per 4 KiB each time, while a
+// smaller one comes back from its heap with its pages already faulted in, which at the
+// next load measured faster than new huge pages (the open at 100 000 officers, 1.20 x its
+// limit against 1.27 x).
+inline constexpr std::size_t LargeTableThreshold = std::size_t{32} << 20;
 
 // The same memory for an array that a load fills and that is kept as long as the table
-// it holds (ReadIntoAllocator.h): a mapping of its own from LargeBytesThreshold up to
+// it holds (ReadIntoAllocator.h): a mapping of its own from LargeTableThreshold up to
 // LargeBytesHugeLimit on Linux, the heap's memory otherwise. Freed by FreeLargeMemory
 // with the same size, which tells which of the two it is. Never zeroed; throws
 // std::bad_alloc, a mapping that cannot be made included.

@@ -28,7 +28,7 @@ struct Unwritten {
 };
 
 // Memory for an array that a load fills itself, with a read straight into it or a copy
-// of each element: from a few MiB, on Linux, a mapping in huge pages of its own
+// of each element: from 32 MiB, on Linux, a mapping in huge pages of its own
 // (AllocateLargeMemory, LargeBytes.h), so that the fill takes a fault per 2 MiB rather
 // than one per 4 KiB, which made the board table's read at 100 000 officers four to
 // five times as fast; the heap's memory otherwise. An element emplaced with Unwritten{} is left as the

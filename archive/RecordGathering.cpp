@@ -201,7 +201,7 @@ SkillArray GatherRecords(CheckedFile& data, const LocatorArray& locators, const 
             places[k] = std::uint32_t(stretch.at + std::size_t(locators[k].Offset - stretch.fileOffset));
         }
     }
-    LargeBytes bytes = AllocateLargeBytes(std::max<std::size_t>(total, 1));
+    LargeBytes bytes = AllocateLargeBytes(std::max<std::size_t>(total, 1), LargeTableThreshold);
     for (const SkillStretch& stretch : stretches)
         data.readExact(std::uint64_t(stretch.fileOffset), std::span(bytes.get() + stretch.at, stretch.length));
     return SkillArray::fromStretches(std::move(bytes), total, std::move(stretches), std::move(places), base);

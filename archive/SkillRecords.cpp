@@ -13,7 +13,7 @@ LargeBytes copyOf(const std::uint8_t* bytes, std::size_t count)
 {
     if (count == 0)
         return nullptr;
-    LargeBytes copy = AllocateLargeBytes(count);
+    LargeBytes copy = AllocateLargeBytes(count, LargeTableThreshold);
     std::memcpy(copy.get(), bytes, count);
     return copy;
 }
@@ -57,7 +57,7 @@ void SkillArray::resize(std::size_t count)
     LargeBytes bytes;
     const std::size_t kept = std::min(count, size());
     if (count != 0) {
-        bytes = AllocateLargeBytes(count * OfficerSkillsSize);
+        bytes = AllocateLargeBytes(count * OfficerSkillsSize, LargeTableThreshold);
         std::memset(bytes.get() + kept * OfficerSkillsSize, 0, (count - kept) * OfficerSkillsSize);
     }
     for (std::size_t k = 0; k < kept; ++k)

@@ -15,9 +15,10 @@ namespace {
 TEST(LargeMemoryTest, EverySizeIsFreedTheWayItWasTaken)
 {
     const std::size_t sizes[] = {2,
-                                 LargeBytesThreshold - 1,
                                  LargeBytesThreshold,
-                                 LargeBytesThreshold + 1,
+                                 LargeTableThreshold - 1,
+                                 LargeTableThreshold,
+                                 LargeTableThreshold + 1,
                                  (std::size_t{39} << 20) + 200,
                                  LargeBytesHugeLimit,
                                  LargeBytesHugeLimit + 1};
@@ -30,21 +31,21 @@ TEST(LargeMemoryTest, EverySizeIsFreedTheWayItWasTaken)
         EXPECT_EQ(bytes[0], 0x5A);
         EXPECT_EQ(bytes[size - 1], 0xA5);
 #if defined(__linux__)
-        const bool mapped = size >= LargeBytesThreshold && size <= LargeBytesHugeLimit;
+        const bool mapped = size >= LargeTableThreshold && size <= LargeBytesHugeLimit;
         if (mapped)
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(bytes) % (std::size_t{2} << 20), 0u) << size;
 #endif
         FreeLargeMemory(bytes, size);
     }
-    FreeLargeMemory(nullptr, LargeBytesThreshold);
+    FreeLargeMemory(nullptr, LargeTableThreshold);
 }
 
 // A board array keeps its boards when it grows past the bound into a mapping of its own
 // and when it shrinks back under it into the heap.
 TEST(LargeMemoryTest, BoardArraysKeepTheirBoardsAcrossTheBound)
 {
-    const std::size_t under = LargeBytesThreshold / sizeof(OfficerBoard) - 1;
-    const std::size_t over = LargeBytesThreshold / sizeof(OfficerBoard) * 3;
+    const std::size_t under = LargeTableThreshold / sizeof(OfficerBoard) - 1;
+    const std::size_t over = LargeTableThreshold / sizeof(OfficerBoard) + 5000;
     const auto marked = [](std::size_t i) {
         OfficerBoard board;
         board.Nodes[i % 49].NodeBytes[i % 8] = std::uint8_t(i % 251 + 1);
