@@ -7,8 +7,9 @@
 namespace quorlane {
 
 // Memory for a large buffer that a read fills whole: a save's reads, and the skill
-// records' buffer, which stays as long as the table it holds. From LargeBytesThreshold up to LargeBytesHugeLimit, on Linux, it is a mapping of its
-// own, aligned to 2 MiB and advised for huge pages where the system gives them on
+// records' buffer, which stays as long as the table it holds. From LargeBytesThreshold
+// (LargeTableThreshold for a table) up to LargeBytesHugeLimit, on Linux, it is a mapping
+// of its own, aligned to 2 MiB and advised for huge pages where the system gives them on
 // request: its first touch then takes a fault per 2 MiB instead of one per 4 KiB, which at
 // tens of megabytes is a good share of the fill. Elsewhere, and outside those sizes, it is
 // plain heap memory. Never zeroed; throws std::bad_alloc.

@@ -30,11 +30,11 @@ struct Unwritten {
 // Memory for an array that a load fills itself, with a read straight into it or a copy
 // of each element: from 32 MiB, on Linux, a mapping in huge pages of its own
 // (AllocateLargeMemory, LargeBytes.h), so that the fill takes a fault per 2 MiB rather
-// than one per 4 KiB, which made the board table's read at 100 000 officers four to
-// five times as fast; the heap's memory otherwise. An element emplaced with Unwritten{} is left as the
-// memory was, so that the fill is the only pass over it, where a std::vector sized up
-// front would first zero every byte the fill then overwrites. Every other construction,
-// value-initialisation by resize() included, is the usual one.
+// than one per 4 KiB, which made the board table's read at 100 000 officers four to five
+// times as fast; the heap's memory otherwise. An element emplaced with Unwritten{} is
+// left as the memory was, so that the fill is the only pass over it, where a std::vector
+// sized up front would first zero every byte the fill then overwrites. Every other
+// construction, value-initialisation by resize() included, is the usual one.
 //
 // It is part of SkillArray and BoardArray, the types of ArchiveState's arrays, because a
 // std::vector can only take over memory of its own allocator: arrays of plain
