@@ -159,11 +159,6 @@ Changes changedRanges(std::span<const SavePiece> pieces)
 // save of many small runs makes few system calls.
 void writeRecord(JournalFile& journal, std::uint64_t at, std::span<const std::uint8_t> head, const Changes& changes)
 {
-    std::vector<std::span<const std::uint8_t>> pieces;
-    pieces.reserve(changes.runs.size() + 2);
-    pieces.push_back(head);
-    pieces.insert(pieces.end(), changes.runs.begin(), changes.runs.end());
-    pieces.push_back(changes.seal);
     std::optional<SaveBytes> staged;
     std::size_t held = 0;
     const auto writeHeld = [&] {
@@ -173,12 +168,12 @@ void writeRecord(JournalFile& journal, std::uint64_t at, std::span<const std::ui
         at += held;
         held = 0;
     };
-    for (std::span<const std::uint8_t> piece : pieces) {
+    const auto put = [&](std::span<const std::uint8_t> piece) {
         if (piece.size() >= StagedOldBytes) {
             writeHeld();
             journal.writeAll(at, piece);
             at += piece.size();
-            continue;
+            return;
         }
         if (!staged)
             staged.emplace(StagedOldBytes);
@@ -190,7 +185,11 @@ void writeRecord(JournalFile& journal, std::uint64_t at, std::span<const std::ui
             if (held == StagedOldBytes)
                 writeHeld();
         }
-    }
+    };
+    put(head);
+    for (const std::span<const std::uint8_t> run : changes.runs)
+        put(run);
+    put(changes.seal);
     writeHeld();
 }
 

@@ -125,11 +125,7 @@ std::uint64_t PageFingerprintIn(PageFingerprintForm form, const std::uint8_t* by
 
 std::uint64_t PageFingerprint(const std::uint8_t* bytes, std::size_t length)
 {
-#ifdef QUORLANE_HAS_VECTOR_PATHS
-    if (HasAvx2())
-        return inAvx2(bytes, length);
-#endif
-    return plain(bytes, length);
+    return PageFingerprintIn(HasAvx2() ? PageFingerprintForm::Avx2 : PageFingerprintForm::Plain, bytes, length);
 }
 
 } // namespace quorlane
